@@ -1,0 +1,226 @@
+// Runs the dialogue over arbitrary bytes, delivered in pieces whose sizes the
+// fuzzer also chooses, and checks what it writes against the rules of the
+// dialogue and, for input made only of numbers, against a simple model.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue.h"
+
+namespace {
+
+constexpr std::string_view kFirst = "Enter the first point's coordinates: ";
+constexpr std::string_view kSecond = "\nEnter the second point's coordinates: ";
+
+[[noreturn]] void fail(const char* what, std::string_view near) {
+  std::fprintf(stderr, "property failed: %s near \"%.*s\"\n", what,
+               static_cast<int>(std::min<std::size_t>(near.size(), 200)),
+               near.data());
+  std::abort();
+}
+
+void check(bool ok, const char* what, std::string_view near) {
+  if (!ok) fail(what, near);
+}
+
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a canonical decimal integer (no plus, no leading zero, no -0).
+bool take_integer(std::string_view& s, int64_t& value) {
+  std::size_t i = 0;
+  const bool negative = i < s.size() && s[i] == '-';
+  if (negative) ++i;
+  const std::size_t first = i;
+  while (i < s.size() && is_digit(s[i]) && i - first < 19) ++i;
+  if (i == first) return false;
+  if (s[first] == '0' && (i - first > 1 || negative)) return false;
+  value = 0;
+  for (std::size_t k = first; k < i; ++k) value = value * 10 + (s[k] - '0');
+  if (negative) value = -value;
+  s.remove_prefix(i);
+  return true;
+}
+
+bool take(std::string_view& s, std::string_view text) {
+  if (s.substr(0, text.size()) != text) return false;
+  s.remove_prefix(text.size());
+  return true;
+}
+
+// General notation with six significant digits, worked out on the decimal
+// digits: the seventh digit decides the rounding (ties away from zero).
+std::string general_model(int64_t v) {
+  if (v > -1000000 && v < 1000000) return std::to_string(v);
+  std::string digits = std::to_string(v < 0 ? -v : v);
+  int exponent = static_cast<int>(digits.size()) - 1;
+  std::string kept = digits.substr(0, 6);
+  if (digits[6] >= '5') {
+    int k = 5;
+    while (k >= 0 && kept[k] == '9') kept[k--] = '0';
+    if (k < 0) {
+      kept = "100000";
+      ++exponent;
+    } else {
+      ++kept[k];
+    }
+  }
+  while (kept.size() > 1 && kept.back() == '0') kept.pop_back();
+  std::string text = v < 0 ? "-" : "";
+  text += kept.substr(0, 1);
+  if (kept.size() > 1) text += "." + kept.substr(1);
+  char exp[8];
+  std::snprintf(exp, sizeof exp, "e+%03d", exponent);
+  return text + exp;
+}
+
+std::string report_model(const int64_t p[4], bool first) {
+  const int64_t dx = p[2] - p[0], dy = p[1] - p[3];
+  const int64_t distance = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  auto path = [first](int64_t v) {
+    return first ? general_model(v) : std::to_string(v);
+  };
+  return "\nPoint 1 : (" + std::to_string(p[0]) + " , " + std::to_string(p[1]) +
+         ")\nPoint 2 : (" + std::to_string(p[2]) + " , " +
+         std::to_string(p[3]) + ")\nPath    : (" + path(dx) + " , " + path(dy) +
+         ")\nDistance: " + std::to_string(distance) + "\n\n\n";
+}
+
+// Checks the shape of any run: prompts, well-formed reports whose figures
+// agree with their points, the closing line feed, and the exit status.
+void check_any(std::string_view out, std::string_view err, int status) {
+  std::string_view s = out;
+  bool first_report = true;
+  bool inside = false;
+  for (;;) {
+    if (take(s, kFirst)) {
+      check(!inside, "first prompt inside a cycle", s);
+      continue;
+    }
+    if (take(s, kSecond)) {
+      inside = true;
+      continue;
+    }
+    if (s == "\n") break;
+    check(inside, "report without both prompts", s);
+    int64_t p[4];
+    std::string_view r = s;
+    check(take(r, "\nPoint 1 : (") && take_integer(r, p[0]) && take(r, " , ") &&
+              take_integer(r, p[1]) && take(r, ")\nPoint 2 : (") &&
+              take_integer(r, p[2]) && take(r, " , ") && take_integer(r, p[3]),
+          "malformed Point lines", s);
+    for (const int64_t v : p) {
+      check(v >= INT32_MIN && v <= INT32_MAX, "point out of range", s);
+    }
+    const std::string expected = report_model(p, first_report);
+    check(s.substr(0, expected.size()) == expected, "wrong report", s);
+    s.remove_prefix(expected.size());
+    first_report = false;
+    inside = false;
+  }
+  // Error lines: each names the program, is one line, and is escaped.
+  std::string_view e = err;
+  while (!e.empty()) {
+    check(take(e, "grid-distance: "), "error line without program name", e);
+    const std::size_t end = e.find('\n');
+    check(end != std::string_view::npos, "unfinished error line", e);
+    for (std::size_t i = 0; i < end; ++i) {
+      const auto c = static_cast<unsigned char>(e[i]);
+      check(c >= 0x20 && c < 0x7f, "unescaped byte in error line", e);
+    }
+    e.remove_prefix(end + 1);
+  }
+  check(status == (err.empty() ? 0 : 1), "exit status disagrees with errors",
+        err);
+  check(!inside || !err.empty(), "input ended inside a cycle silently", out);
+}
+
+// For input made only of white space and valid numbers: the exact output.
+bool model_of_valid_input(std::string_view in, std::string& out, int& status) {
+  std::vector<int64_t> numbers;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    if (is_space(in[i])) {
+      ++i;
+      continue;
+    }
+    bool negative = false;
+    if (in[i] == '+' || in[i] == '-') negative = in[i++] == '-';
+    if (i == in.size() || !is_digit(in[i])) return false;
+    int64_t value = 0;
+    while (i < in.size() && is_digit(in[i])) {
+      value = value * 10 + (in[i++] - '0');
+      if (value > (int64_t{1} << 31)) return false;
+    }
+    value = negative ? -value : value;
+    if (value > INT32_MAX) return false;
+    numbers.push_back(value);
+  }
+  out.clear();
+  std::size_t k = 0;
+  for (; k + 4 <= numbers.size(); k += 4) {
+    out += kFirst;
+    out += kSecond;
+    out += report_model(&numbers[k], k == 0);
+  }
+  out += kFirst;
+  if (numbers.size() - k >= 2) out += kSecond;
+  out += "\n";
+  status = numbers.size() == k ? 0 : 1;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  // The first byte chooses how the input is cut into pieces; the rest is
+  // what the user typed.
+  uint32_t seed = size > 0 ? data[0] : 0;
+  const std::size_t max_piece = std::size_t{1} << (seed % 13);
+  const std::string_view input(reinterpret_cast<const char*>(data) + (size > 0),
+                               size - (size > 0));
+
+  auto next = std::make_shared<std::size_t>(0);
+  auto state = std::make_shared<uint32_t>(seed * 2654435761u + 1);
+  Input in(
+      Source{[input, next, state, max_piece](char* buffer, std::size_t capacity,
+                                             std::string_view) {
+        *state ^= *state << 13;
+        *state ^= *state >> 17;
+        *state ^= *state << 5;
+        const std::size_t piece = 1 + *state % max_piece;
+        const std::size_t n = std::min({piece, capacity, input.size() - *next});
+        std::memcpy(buffer, input.data() + *next, n);
+        *next += n;
+        return static_cast<long>(n);
+      }},
+      1 + seed % 7 * 1000);
+  std::string out_text, err_text;
+  Output out(
+      [&out_text](const char* d, std::size_t n) {
+        out_text.append(d, n);
+        return true;
+      },
+      seed % 3 == 0 ? 1 : 1 << 16);
+  Output err([&err_text](const char* d, std::size_t n) {
+    err_text.append(d, n);
+    return true;
+  });
+  const int status = run_dialogue(in, out, err);
+  check(*next == input.size(), "input not read to the end", out_text);
+
+  check_any(out_text, err_text, status);
+  std::string expected;
+  int expected_status = 0;
+  if (model_of_valid_input(input, expected, expected_status)) {
+    check(out_text == expected, "output differs from the model", out_text);
+    check(status == expected_status, "status differs from the model", err_text);
+  }
+  return 0;
+}

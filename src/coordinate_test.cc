@@ -1,0 +1,76 @@
+#include "coordinate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+// Reads coordinates until the end and describes each outcome: the value, or
+// "bad:TEXT" / "range:TEXT" for rejections (TEXT ending in ... when cut).
+// After a rejection the rest of the line is skipped, as the dialogue does.
+std::vector<std::string> read_all(const std::string& input, std::size_t piece) {
+  Input in(memory_source(input, piece), 7);
+  std::vector<std::string> seen;
+  for (;;) {
+    const CoordinateRead read = read_coordinate(in);
+    const std::string text = read.text + (read.cut ? "..." : "");
+    switch (read.status) {
+      case CoordinateRead::kEnd:
+        return seen;
+      case CoordinateRead::kValue:
+        seen.push_back(std::to_string(read.value));
+        break;
+      case CoordinateRead::kNotNumber:
+        seen.push_back("bad:" + text);
+        skip_line(in);
+        break;
+      case CoordinateRead::kOutOfRange:
+        seen.push_back("range:" + text);
+        skip_line(in);
+        break;
+    }
+  }
+}
+
+using Seen = std::vector<std::string>;
+
+TEST(CoordinateTest, Reads) {
+  const struct {
+    std::string input;
+    Seen seen;
+  } cases[] = {
+      {"3 4\n6 2\n", {"3", "4", "6", "2"}},
+      {" \t\n\v\f\r-2\r\n\n+7 007", {"-2", "7", "7"}},
+      {"5-3+2", {"5", "-3", "2"}},
+      {"-0 +0 0000", {"0", "0", "0"}},
+      {"2147483647 -2147483648", {"2147483647", "-2147483648"}},
+      {std::string(1000, '0') + "42", {"42"}},
+      {"2147483648 9\n1", {"range:2147483648", "1"}},
+      {"-2147483649\n1", {"range:-2147483649", "1"}},
+      {"-0002147483649\n1", {"range:-2147483649", "1"}},
+      {"99999999999999999999999999999999999999",
+       {"range:99999999999999999999999999999999..."}},
+      {"abc 1 2\n3", {"bad:abc", "3"}},
+      {"12abc\n3", {"12", "bad:abc", "3"}},
+      {"- 5\n+\n-x\n1", {"bad:-", "bad:+", "bad:-x", "1"}},
+      {"3.5\n", {"3", "bad:.5"}},
+      {"0x1f\n", {"0", "bad:x1f"}},
+      {"1,000\n", {"1", "bad:,000"}},
+      {std::string("\0\x1b[2J 4\n", 8), {std::string("bad:\0\x1b[2J", 9)}},
+      {std::string(100, 'z'), {"bad:" + std::string(32, 'z') + "..."}},
+      {"", {}},
+      {" \n\n", {}},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t piece : {1, 3, 1 << 20}) {
+      EXPECT_EQ(read_all(c.input, piece), c.seen)
+          << "input \"" << c.input << "\" in pieces of " << piece;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+const char kExampleReport[] =
+    "Enter the first point's coordinates: "
+    "\nEnter the second point's coordinates: "
+    "\nPoint 1 : (3 , 4)\n"
+    "Point 2 : (6 , 2)\n"
+    "Path    : (3 , 2)\n"
+    "Distance: 3\n"
+    "\n\n"
+    "Enter the first point's coordinates: \n";
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(Source source, std::size_t out_capacity = 1 << 16) {
+  Outcome r;
+  Input in(std::move(source));
+  Output out(string_writer(r.out), out_capacity);
+  Output err(string_writer(r.err));
+  r.status = run_dialogue(in, out, err);
+  return r;
+}
+
+TEST(DialogueTest, SameBytesWhateverPiecesTheInputArrivesIn) {
+  for (const std::size_t piece : {1, 2, 5, 1 << 20}) {
+    const Outcome r = run(memory_source("3 4\n6 2\n", piece));
+    EXPECT_EQ(r.out, kExampleReport) << "pieces of " << piece;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+  // The smallest output buffer, which fills every cycle, changes nothing.
+  EXPECT_EQ(run(memory_source("3 4\n6 2\n"), 1).out, kExampleReport);
+}
+
+// Everything written so far reaches the screen before each wait for input.
+TEST(DialogueTest, OutputIsFlushedBeforeEveryRead) {
+  std::string out_text, err_text;
+  std::vector<std::string> seen_at_read;
+  auto lines = std::make_shared<std::vector<std::string>>(
+      std::vector<std::string>{"3\n", "4\n", "6 2\n"});
+  Input in(Source{[&](char* buffer, std::size_t, std::string_view) {
+    seen_at_read.push_back(out_text);
+    if (lines->empty()) return 0L;
+    const std::string line = lines->front();
+    lines->erase(lines->begin());
+    line.copy(buffer, line.size());
+    return static_cast<long>(line.size());
+  }});
+  Output out(string_writer(out_text));
+  Output err(string_writer(err_text));
+  EXPECT_EQ(run_dialogue(in, out, err), 0);
+
+  const std::string first = "Enter the first point's coordinates: ";
+  const std::string second = first + "\nEnter the second point's coordinates: ";
+  const std::vector<std::string> expected = {
+      first, first, second,
+      std::string(kExampleReport, sizeof kExampleReport - 2)};
+  EXPECT_EQ(seen_at_read, expected);
+}
+
+// A line editor is handed the unfinished output line as its prompt and
+// draws it itself; the rest of the output is the same.
+TEST(DialogueTest, LineEditorGetsThePromptLine) {
+  std::vector<std::string> prompts;
+  const Outcome r = run(memory_source("3\n4 6 2\n", 2, &prompts, true));
+  const std::vector<std::string> expected_prompts = {
+      "Enter the first point's coordinates: ", "",
+      "Enter the second point's coordinates: ", "",
+      "Enter the first point's coordinates: "};
+  EXPECT_EQ(prompts, expected_prompts);
+  EXPECT_EQ(r.out,
+            "\n"
+            "\nPoint 1 : (3 , 4)\n"
+            "Point 2 : (6 , 2)\n"
+            "Path    : (3 , 2)\n"
+            "Distance: 3\n"
+            "\n\n"
+            "\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(DialogueTest, FailedWriteIsReportedAndEndsTheRun) {
+  int reads = 0;
+  Input in(Source{[&](char* buffer, std::size_t, std::string_view) {
+    ++reads;
+    buffer[0] = '1';
+    buffer[1] = '\n';
+    return 2L;  // endless input
+  }});
+  Output out([](const char*, std::size_t) {
+    errno = ENOSPC;
+    return false;
+  });
+  std::string err_text;
+  Output err(string_writer(err_text));
+  EXPECT_EQ(run_dialogue(in, out, err), 1);
+  EXPECT_EQ(err_text,
+            "grid-distance: cannot write output: No space left on device\n");
+  EXPECT_EQ(reads, 0);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#include "grid.h"
+
+#include <cmath>
+
+Path path_between(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  // A difference of two 32-bit values needs 33 bits; int64_t holds it, and
+  // the double it converts to holds it exactly.
+  const int64_t dx = int64_t{x2} - x1;
+  const int64_t dy = int64_t{y1} - y2;
+  return Path{static_cast<double>(dx), static_cast<double>(dy)};
+}
+
+double path_distance(Path path) {
+  // Each axis on its own: the root of the square, which is the magnitude of
+  // the component. The squares are never added, so this is the Chebyshev
+  // distance, not the Euclidean one. For whole components below 2^33 the
+  // rounded square's root rounds back to the exact magnitude.
+  const double x = std::pow(std::pow(path.dx, 2), 0.5);
+  const double y = std::pow(std::pow(path.dy, 2), 0.5);
+  return x < y ? y : x;
+}

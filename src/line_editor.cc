@@ -1,0 +1,84 @@
+#include "line_editor.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+// Line editing sits behind three hooks: read a line showing a prompt, save a
+// line to the history, free a line. GRID_DISTANCE_READLINE picks GNU Readline;
+// without it there is no editor and the console reads standard input plainly.
+#if GRID_DISTANCE_READLINE
+#include <readline/history.h>
+#include <readline/readline.h>
+
+namespace {
+constexpr bool kHaveEditor = true;
+
+void start_editor() {
+  rl_readline_name = "grid-distance";
+  // Tab is white space between coordinates, not file name completion.
+  rl_bind_key('\t', rl_insert);
+  using_history();
+}
+char* edit_line(const char* prompt) { return readline(prompt); }
+void save_line(const char* line) { add_history(line); }
+void free_line(char* line) { std::free(line); }
+}  // namespace
+
+#else
+
+namespace {
+constexpr bool kHaveEditor = false;
+void start_editor() {}
+char* edit_line(const char*) { return nullptr; }
+void save_line(const char*) {}
+void free_line(char*) {}
+}  // namespace
+
+#endif
+
+namespace {
+
+// Serves edited lines as a byte stream: each line with its line feed, handed
+// out in pieces as the reader asks for them.
+class EditedLines {
+ public:
+  long read(char* buffer, std::size_t capacity, std::string_view prompt) {
+    if (next_ == pending_.size()) {
+      char* line = edit_line(std::string(prompt).c_str());
+      if (line == nullptr) return 0;  // Ctrl-D on an empty line
+      if (*line != '\0') save_line(line);
+      pending_.assign(line);
+      pending_.push_back('\n');
+      free_line(line);
+      next_ = 0;
+    }
+    const std::size_t n = std::min(capacity, pending_.size() - next_);
+    std::memcpy(buffer, pending_.data() + next_, n);
+    next_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::string pending_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+Source console_source() {
+  if (!kHaveEditor || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    return fd_source(STDIN_FILENO);
+  }
+  start_editor();
+  auto lines = std::make_shared<EditedLines>();
+  return Source{
+      [lines](char* buffer, std::size_t capacity, std::string_view prompt) {
+        return lines->read(buffer, capacity, prompt);
+      },
+      true};
+}

@@ -1,0 +1,62 @@
+#include "output.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+WriteFn fd_writer(int fd) {
+  return [fd](const char* data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t n = ::write(fd, data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+}
+
+Output::Output(WriteFn write, std::size_t capacity)
+    : write_(std::move(write)),
+      buffer_(new char[std::max(capacity, kMaxReserve)]),
+      end_(buffer_.get()),
+      limit_(buffer_.get() + std::max(capacity, kMaxReserve)) {}
+
+void Output::write(std::string_view text) {
+  while (!text.empty()) {
+    if (end_ == limit_) flush();
+    const std::size_t n =
+        std::min(text.size(), static_cast<std::size_t>(limit_ - end_));
+    std::memcpy(end_, text.data(), n);
+    end_ += n;
+    text.remove_prefix(n);
+  }
+}
+
+bool Output::emit(const char* data, std::size_t size) {
+  if (error_ == 0 && size > 0 && !write_(data, size)) {
+    error_ = errno != 0 ? errno : EIO;
+  }
+  return error_ == 0;
+}
+
+bool Output::flush() {
+  const bool ok =
+      emit(buffer_.get(), static_cast<std::size_t>(end_ - buffer_.get()));
+  end_ = buffer_.get();
+  return ok;
+}
+
+std::string Output::take_partial_line() {
+  char* line = end_;
+  while (line != buffer_.get() && line[-1] != '\n') --line;
+  std::string partial(line, end_);
+  emit(buffer_.get(), static_cast<std::size_t>(line - buffer_.get()));
+  end_ = buffer_.get();
+  return partial;
+}

@@ -1,0 +1,56 @@
+#ifndef GRID_DISTANCE_OUTPUT_H_
+#define GRID_DISTANCE_OUTPUT_H_
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Writes `size` bytes somewhere; returns false on failure with errno set.
+using WriteFn = std::function<bool(const char* data, std::size_t size)>;
+
+// A write function for a file descriptor; it retries short and interrupted
+// writes.
+WriteFn fd_writer(int fd);
+
+// Buffered output: text is assembled in memory and handed to the write
+// function in large blocks, when the buffer fills or on flush(). After a
+// failed write the rest is discarded and failed() stays true.
+class Output {
+ public:
+  // The most that one reserve() may ask for; smaller capacities are raised.
+  static constexpr std::size_t kMaxReserve = 256;
+
+  explicit Output(WriteFn write, std::size_t capacity = 1 << 16);
+
+  // Room for `size` bytes, at most kMaxReserve; finish with commit().
+  char* reserve(std::size_t size) {
+    if (static_cast<std::size_t>(limit_ - end_) < size) flush();
+    return end_;
+  }
+  void commit(char* end) { end_ = end; }
+
+  void write(std::string_view text);
+
+  // Hands everything buffered to the write function.
+  bool flush();
+
+  // Flushes the complete lines and removes the unfinished last line from the
+  // buffer, returning it: a line editor shows it as its prompt.
+  std::string take_partial_line();
+
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+
+ private:
+  bool emit(const char* data, std::size_t size);
+
+  WriteFn write_;
+  std::unique_ptr<char[]> buffer_;
+  char* end_;
+  char* limit_;
+  int error_ = 0;
+};
+
+#endif  // GRID_DISTANCE_OUTPUT_H_

@@ -1,0 +1,41 @@
+#ifndef GRID_DISTANCE_TEST_SUPPORT_H_
+#define GRID_DISTANCE_TEST_SUPPORT_H_
+
+// In-memory ends for driving the input and output units in tests.
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input.h"
+#include "output.h"
+
+// Serves `data` in pieces of at most `piece` bytes, then the end of input.
+// Each read records the prompt it was handed.
+inline Source memory_source(std::string data, std::size_t piece = 1 << 20,
+                            std::vector<std::string>* prompts = nullptr,
+                            bool shows_prompt = false) {
+  auto rest = std::make_shared<std::string>(std::move(data));
+  return Source{
+      [rest, piece, prompts](char* buffer, std::size_t capacity,
+                             std::string_view prompt) {
+        if (prompts) prompts->emplace_back(prompt);
+        const std::size_t n = std::min({rest->size(), capacity, piece});
+        std::memcpy(buffer, rest->data(), n);
+        rest->erase(0, n);
+        return static_cast<long>(n);
+      },
+      shows_prompt};
+}
+
+// Appends everything written to `text`.
+inline WriteFn string_writer(std::string& text) {
+  return [&text](const char* data, std::size_t size) {
+    text.append(data, size);
+    return true;
+  };
+}
+
+#endif  // GRID_DISTANCE_TEST_SUPPORT_H_
