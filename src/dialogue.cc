@@ -51,7 +51,7 @@ class Dialogue {
   int run();
 
  private:
-  enum class Outcome { kRead, kEnded };
+  enum class Outcome { kRead, kEnded, kEndedPartway };
 
   Outcome read_point(std::string_view prompt, int32_t& x, int32_t& y);
   void write_report(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -79,9 +79,11 @@ int Dialogue::run() {
   bool inside_cycle = false;
   for (;;) {
     int32_t x1, y1, x2, y2;
-    if (read_point(kFirstPrompt, x1, y1) == Outcome::kEnded) break;
+    Outcome outcome = read_point(kFirstPrompt, x1, y1);
+    inside_cycle = outcome == Outcome::kEndedPartway;
+    if (outcome != Outcome::kRead) break;
     inside_cycle = true;
-    if (read_point(kSecondPrompt, x2, y2) == Outcome::kEnded) break;
+    if (read_point(kSecondPrompt, x2, y2) != Outcome::kRead) break;
     inside_cycle = false;
     write_report(x1, y1, x2, y2);
     if (out_.failed()) break;
@@ -111,6 +113,7 @@ int Dialogue::run() {
 
 // Writes the prompt and reads two coordinates. Rejected text is reported, the
 // rest of its line discarded, and the point asked for again from the start.
+// The end of input after the first coordinate ends the run partway.
 Dialogue::Outcome Dialogue::read_point(std::string_view prompt, int32_t& x,
                                        int32_t& y) {
   for (;;) {
@@ -123,6 +126,7 @@ Dialogue::Outcome Dialogue::read_point(std::string_view prompt, int32_t& x,
         y = read.value;
         return Outcome::kRead;
       }
+      if (read.status == CoordinateRead::kEnd) return Outcome::kEndedPartway;
     }
     if (read.status == CoordinateRead::kEnd || out_.failed()) {
       return Outcome::kEnded;

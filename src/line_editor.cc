@@ -20,8 +20,13 @@ constexpr bool kHaveEditor = true;
 
 void start_editor() {
   rl_readline_name = "grid-distance";
+  rl_initialize();
   // Tab is white space between coordinates, not file name completion.
   rl_bind_key('\t', rl_insert);
+  // Pasted lines are taken one by one, as typed lines are; bracketed paste
+  // would also write a line feed of its own at Ctrl-D, after which the
+  // dialogue's closing line feed would leave an extra empty line.
+  rl_variable_bind("enable-bracketed-paste", "off");
   using_history();
 }
 char* edit_line(const char* prompt) { return readline(prompt); }

@@ -1,1 +1,138 @@
+"""The console on a terminal: what the user sees, and when."""
 
+import os
+import time
+import unittest
+
+from tmux_screen import TmuxScreen, program_command
+
+PROGRAM = os.environ["GRID_DISTANCE"]
+HAVE_READLINE = os.environ.get("GRID_DISTANCE_HAVE_READLINE") == "ON"
+
+FIRST = "Enter the first point's coordinates:"
+SECOND = "Enter the second point's coordinates:"
+
+# The screen of the example: 3 4 and 6 2 typed, each ended with Enter.
+EXAMPLE_SCREEN = [
+    "Enter the first point's coordinates: 3 4",
+    "",
+    "Enter the second point's coordinates: 6 2",
+    "",
+    "Point 1 : (3 , 4)",
+    "Point 2 : (6 , 2)",
+    "Path    : (3 , 2)",
+    "Distance: 3",
+    "",
+    "",
+    "Enter the first point's coordinates:",
+]
+
+
+def program_pid(shell_pid):
+    """The program's process: the shell's child running it."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == shell_pid:
+            with open(f"/proc/{entry}/comm") as comm:
+                if comm.read().strip() == "grid-distance":
+                    return int(entry)
+    return None
+
+
+def blocked_on_input(shell_pid):
+    pid = program_pid(shell_pid)
+    if pid is None:
+        return False
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0] == "S"
+
+
+class TerminalTest(unittest.TestCase):
+    def setUp(self):
+        self.screen = TmuxScreen(program_command(PROGRAM))
+        self.addCleanup(self.screen.close)
+
+    def wait_until_blocked(self):
+        deadline = time.monotonic() + 20
+        while not blocked_on_input(self.screen.pane_pid()):
+            self.assertLess(time.monotonic(), deadline, "never waited for input")
+            time.sleep(0.05)
+
+    def test_example_screen_and_prompt_before_each_wait(self):
+        self.wait_until_blocked()
+        self.assertEqual(self.screen.text(), FIRST)
+        self.screen.type("3 4")
+        self.screen.send("Enter")
+        self.screen.wait_for_text(SECOND)
+        self.wait_until_blocked()
+        self.screen.type("6 2")
+        self.screen.send("Enter")
+        self.screen.wait_for(lambda s: s.count(FIRST) == 2)
+        self.assertEqual(self.screen.lines()[:11], EXAMPLE_SCREEN)
+
+    def test_one_number_per_line_waits_without_a_prompt(self):
+        self.screen.wait_for_text(FIRST)
+        for number in ["3", "4"]:
+            self.screen.type(number)
+            self.screen.send("Enter")
+            self.screen.wait_for_text(FIRST + " " + number if number == "3"
+                                      else "\n4")
+        self.screen.wait_for_text(SECOND)
+        self.wait_until_blocked()
+        self.assertEqual(self.screen.lines()[:4],
+                         [FIRST + " 3", "4", "", SECOND])
+
+    def test_end_of_input_ends_the_prompt_line(self):
+        self.screen.wait_for_text(FIRST)
+        self.wait_until_blocked()
+        self.screen.send("C-d")
+        screen = self.screen.wait_for_text("[exit")
+        self.assertEqual(screen.split("\n")[:2], [FIRST, "[exit 0]"])
+
+    @unittest.skipUnless(HAVE_READLINE, "built without line editing")
+    def test_line_editing_and_history(self):
+        self.screen.wait_for_text(FIRST)
+        # Typed "34", then Left and a blank between the digits.
+        self.screen.type("34")
+        self.screen.send("Left")
+        self.screen.type(" ")
+        self.screen.send("Enter")
+        self.screen.wait_for_text(SECOND)
+        self.screen.type("6 2")
+        self.screen.send("Enter")
+        self.screen.wait_for(lambda s: s.count(FIRST) == 2)
+        self.assertEqual(self.screen.lines()[:11], EXAMPLE_SCREEN)
+        # Up twice recalls the first point's line, Up once then the second's.
+        self.screen.send("Up")
+        self.screen.send("Up")
+        self.screen.wait_for(lambda s: s.split("\n")[10] == FIRST + " 3 4")
+        self.screen.send("Enter")
+        self.screen.wait_for(lambda s: s.count(SECOND) == 2)
+        self.screen.send("Up")
+        self.screen.send("Up")
+        self.screen.wait_for(lambda s: s.split("\n")[12] == SECOND + " 6 2")
+        self.screen.send("Enter")
+        self.screen.wait_for(lambda s: s.count(FIRST) == 3)
+        self.assertEqual(self.screen.lines()[10:21], EXAMPLE_SCREEN)
+
+    @unittest.skipUnless(HAVE_READLINE, "built without line editing")
+    def test_interrupt_restores_the_terminal(self):
+        self.screen.wait_for_text(FIRST)
+        self.screen.type("12")
+        self.screen.send("C-c")
+        self.screen.wait_for_text("12^C")
+        # The shell drops the rest of its command line after an interrupt.
+        self.screen.type('echo "[status $?]"; '
+                         "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo")
+        self.screen.send("Enter")
+        self.screen.wait_for_text("[status 130]\nicanon\necho")
+
+
+if __name__ == "__main__":
+    unittest.main()

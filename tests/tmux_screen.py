@@ -1,0 +1,68 @@
+"""A program on a pseudo-terminal inside a private tmux server, read as a screen."""
+
+import os
+import shlex
+import subprocess
+import tempfile
+import time
+
+
+class TmuxScreen:
+    def __init__(self, command, width=100, height=40):
+        self.home = tempfile.TemporaryDirectory()
+        inputrc = os.path.join(self.home.name, "inputrc")
+        open(inputrc, "w").close()
+        self.socket = os.path.join(self.home.name, "tmux.sock")
+        env = dict(os.environ, HOME=self.home.name, INPUTRC=inputrc,
+                   TERM="xterm-256color")
+        env.pop("TMUX", None)
+        self.env = env
+        self._tmux("-f", "/dev/null", "new-session", "-d", "-x", str(width),
+                   "-y", str(height), "bash", "--norc", "--noprofile")
+        self._tmux("set-option", "-g", "status", "off")
+        # An interactive shell: the program runs as its foreground job, so
+        # an interrupt ends the program and not the pane.
+        self.type("PS1=; clear; " + command + '; echo "[exit $?]"')
+        self.send("Enter")
+        self.wait_for(lambda screen: "PS1" not in screen)
+
+    def _tmux(self, *args):
+        return subprocess.run(["tmux", "-S", self.socket, *args], env=self.env,
+                              check=True, capture_output=True, timeout=30).stdout
+
+    def lines(self):
+        text = self._tmux("capture-pane", "-p").decode()
+        return text.split("\n")
+
+    def text(self):
+        return "\n".join(self.lines()).rstrip("\n")
+
+    def send(self, *keys):
+        self._tmux("send-keys", *keys)
+
+    def type(self, text):
+        self._tmux("send-keys", "-l", text)
+
+    def wait_for(self, predicate, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            screen = self.text()
+            if predicate(screen):
+                return screen
+            time.sleep(0.05)
+        raise AssertionError("screen never matched:\n" + self.text())
+
+    def wait_for_text(self, text, timeout=20):
+        return self.wait_for(lambda screen: text in screen, timeout)
+
+    def pane_pid(self):
+        return int(self._tmux("display-message", "-p", "#{pane_pid}"))
+
+    def close(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"],
+                       capture_output=True, env=self.env)
+        self.home.cleanup()
+
+
+def program_command(program):
+    return shlex.quote(program)
