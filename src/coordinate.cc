@@ -1,5 +1,7 @@
 #include "coordinate.h"
 
+#include <cstring>
+
 namespace {
 
 bool is_space(int c) {
@@ -21,15 +23,19 @@ void keep(CoordinateRead& read, int c) {
 // Written by hand rather than with std::from_chars: the number may arrive
 // split across reads, a leading + is allowed, any number of leading zeros is
 // skipped without being stored, and an overlong number is consumed whole.
+// Runs of white space and digits are scanned straight from the buffer.
 CoordinateRead read_coordinate(Input& in) {
   CoordinateRead read;
-  int c = in.peek();
-  while (c >= 0 && is_space(c)) {
-    in.advance();
-    c = in.peek();
+  for (;;) {
+    const char* p = in.cursor();
+    const char* const end = in.limit();
+    while (p != end && is_space(*p)) ++p;
+    in.skip_to(p);
+    if (p != end) break;
+    if (!in.fill()) return read;  // kEnd
   }
-  if (c < 0) return read;  // kEnd
 
+  int c = in.peek();
   const bool negative = c == '-';
   if (c == '+' || c == '-') {
     keep(read, c);
@@ -46,27 +52,35 @@ CoordinateRead read_coordinate(Input& in) {
     return read;
   }
 
-  // Leading zeros change nothing; they are neither stored nor quoted.
-  while (c == '0') {
-    in.advance();
-    c = in.peek();
-  }
-  // The magnitude stops growing once it is past the range, so it cannot
-  // overflow however many digits follow.
+  // Leading zeros change nothing; they are neither stored nor quoted. The
+  // magnitude stops growing once it is past the range, so it cannot overflow
+  // however many digits follow; only the first kQuoteLimit are kept.
   constexpr uint64_t kLimit = uint64_t{1} << 31;  // |-2147483648|
   uint64_t magnitude = 0;
-  bool significant = false;
-  while (is_digit(c)) {
-    if (magnitude <= kLimit) magnitude = magnitude * 10 + (c - '0');
-    keep(read, c);
-    significant = true;
-    in.advance();
-    c = in.peek();
-  }
-  if (!significant) keep(read, '0');
+  char digits[kQuoteLimit];
+  std::size_t kept = 0;
+  bool cut = false;
+  do {
+    const char* p = in.cursor();
+    const char* const end = in.limit();
+    for (; p != end && is_digit(*p); ++p) {
+      if (magnitude == 0 && *p == '0') continue;
+      if (kept < kQuoteLimit) {
+        digits[kept++] = *p;
+      } else {
+        cut = true;
+      }
+      if (magnitude <= kLimit) magnitude = magnitude * 10 + (*p - '0');
+    }
+    in.skip_to(p);
+    if (p != end) break;
+  } while (in.fill());
 
   if (magnitude > (negative ? kLimit : kLimit - 1)) {
     read.status = CoordinateRead::kOutOfRange;
+    read.text.append(digits, kept);
+    read.cut = cut || read.text.size() > kQuoteLimit;
+    if (read.text.size() > kQuoteLimit) read.text.resize(kQuoteLimit);
     return read;
   }
   read.status = CoordinateRead::kValue;
@@ -77,8 +91,14 @@ CoordinateRead read_coordinate(Input& in) {
 }
 
 void skip_line(Input& in) {
-  for (int c = in.peek(); c >= 0; c = in.peek()) {
-    in.advance();
-    if (c == '\n') return;
+  while (in.fill()) {
+    const char* const start = in.cursor();
+    const auto* line_feed = static_cast<const char*>(
+        std::memchr(start, '\n', static_cast<std::size_t>(in.limit() - start)));
+    if (line_feed != nullptr) {
+      in.skip_to(line_feed + 1);
+      return;
+    }
+    in.skip_to(in.limit());
   }
 }

@@ -11,11 +11,12 @@ Path path_between(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 double path_distance(Path path) {
-  // Each axis on its own: the root of the square, which is the magnitude of
-  // the component. The squares are never added, so this is the Chebyshev
-  // distance, not the Euclidean one. For whole components below 2^33 the
-  // rounded square's root rounds back to the exact magnitude.
-  const double x = std::pow(std::pow(path.dx, 2), 0.5);
-  const double y = std::pow(std::pow(path.dy, 2), 0.5);
+  // Each axis on its own: its magnitude, the root of its square. The squares
+  // are never added, so this is the Chebyshev distance, not the Euclidean
+  // one. For the whole components below 2^33 that a path holds, the root of
+  // the rounded square, pow(pow(d, 2), 0.5), is exactly fabs(d); fabs gives
+  // it without two calls to pow per axis.
+  const double x = std::fabs(path.dx);
+  const double y = std::fabs(path.dy);
   return x < y ? y : x;
 }

@@ -48,8 +48,9 @@ TEST(GridTest, ZeroIsPositive) {
   EXPECT_FALSE(std::signbit(path_distance(path)));
 }
 
-// The root of the rounded square must come back to the exact magnitude for
-// every component that can arise; sample the whole 33-bit range.
+// The distance is the larger magnitude, and each magnitude equals the root of
+// the rounded square for every component that can arise: sample the whole
+// 33-bit range.
 TEST(GridTest, DistanceIsExactLargerMagnitude) {
   std::mt19937_64 random(12345);
   std::uniform_int_distribution<int32_t> any(kMin, kMax);
@@ -58,9 +59,12 @@ TEST(GridTest, DistanceIsExactLargerMagnitude) {
     const int32_t x2 = any(random), y2 = any(random);
     const int64_t ax = std::llabs(int64_t{x2} - x1);
     const int64_t ay = std::llabs(int64_t{y1} - y2);
-    ASSERT_EQ(path_distance(path_between(x1, y1, x2, y2)),
-              static_cast<double>(std::max(ax, ay)))
+    const Path path = path_between(x1, y1, x2, y2);
+    ASSERT_EQ(path_distance(path), static_cast<double>(std::max(ax, ay)))
         << x1 << " " << y1 << " " << x2 << " " << y2;
+    // The same as the root of the square, axis by axis.
+    ASSERT_EQ(std::pow(std::pow(path.dx, 2), 0.5), static_cast<double>(ax));
+    ASSERT_EQ(std::pow(std::pow(path.dy, 2), 0.5), static_cast<double>(ay));
   }
 }
 

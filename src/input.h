@@ -44,6 +44,14 @@ class Input {
   // Passes the byte that peek() returned.
   void advance() { ++next_; }
 
+  // For scanning many bytes at once: the unread bytes in the buffer are
+  // [cursor(), limit()); skip_to() marks the ones before `p` as read.
+  const char* cursor() const { return next_; }
+  const char* limit() const { return end_; }
+  void skip_to(const char* p) { next_ = p; }
+  // Reads more if every buffered byte is read; false at the end of input.
+  bool fill() { return next_ != end_ || refill(); }
+
   // The errno of a failed read, or 0.
   int error() const { return error_; }
 

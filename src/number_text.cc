@@ -1,10 +1,58 @@
 #include "number_text.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
+namespace {
+
+// "00" "01" ... "99": two digits at a time.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+int decimal_length(uint32_t v) {
+  // The bit length gives the length to within one; one table look-up fixes it.
+  static constexpr uint32_t kPowers[] = {
+      0,      10,      100,      1000,      10000,
+      100000, 1000000, 10000000, 100000000, 1000000000};
+  const int guess = ((32 - __builtin_clz(v | 1)) * 1233) >> 12;
+  return guess + 1 - (v < kPowers[guess]);
+}
+
+}  // namespace
+
+// Hand-written for the report's hot path, where every magnitude fits in 32
+// bits: the length comes from the bit length instead of repeated division,
+// and the digits are written two at a time from the end.
 char* write_integer(char* out, int64_t value) {
-  return std::to_chars(out, out + kMaxNumberText, value).ptr;
+  uint64_t magnitude = static_cast<uint64_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0 - magnitude;
+  }
+  if (magnitude > UINT32_MAX) {
+    return std::to_chars(out, out + kMaxNumberText, magnitude).ptr;
+  }
+  auto v = static_cast<uint32_t>(magnitude);
+  char* const end = out + decimal_length(v);
+  char* p = end;
+  while (v >= 100) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * (v % 100)], 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    std::memcpy(p - 2, &kDigitPairs[2 * v], 2);
+  } else {
+    p[-1] = static_cast<char>('0' + v);
+  }
+  return end;
 }
 
 char* write_whole(char* out, double value) {

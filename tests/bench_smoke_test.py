@@ -1,1 +1,26 @@
+"""The benchmark script keeps working: a tiny run of it."""
 
+import os
+import subprocess
+import sys
+import unittest
+
+PROGRAM = os.environ["GRID_DISTANCE"]
+BENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench",
+                     "run.py")
+
+
+class BenchSmokeTest(unittest.TestCase):
+    def test_tiny_run(self):
+        result = subprocess.run(
+            [sys.executable, BENCH, "--program", PROGRAM, "--cycles", "200",
+             "--rounds", "1", "--hostile-mb", "1"],
+            capture_output=True, text=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("awk writes the same bytes: yes", result.stdout)
+        self.assertIn("program vs baseline", result.stdout)
+        self.assertIn("peak memory, 1 MB rejected line", result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
