@@ -4,18 +4,72 @@
 
 namespace {
 
+constexpr uint64_t kLimit = uint64_t{1} << 31;  // |-2147483648|
+
 bool is_space(int c) {
   return c == ' ' || (c >= '\t' && c <= '\r');  // blank, \t \n \v \f \r
 }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
-void keep(CoordinateRead& read, int c) {
-  if (read.text.size() < kQuoteLimit) {
-    read.text.push_back(static_cast<char>(c));
-  } else {
-    read.cut = true;
-  }
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the eight-byte scan takes the first byte as the lowest");
+
+uint64_t load8(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The number of leading decimal digits among the eight bytes of `word`
+// (first byte lowest): each byte is flagged unless it lies in '0'..'9'.
+int leading_digits(uint64_t word) {
+  const uint64_t t = word ^ 0x3030303030303030;  // digits become 0..9
+  const uint64_t high = 0x8080808080808080;
+  const uint64_t not_digit = (((t & ~high) + 0x7676767676767676) | t) & high;
+  return not_digit == 0 ? 8 : __builtin_ctzll(not_digit) / 8;
+}
+
+// The value of the first `n` (1 to 8) digits of `word`: shifted so that the
+// unused bytes become leading zeros, then combined pairwise in three steps.
+uint64_t digits_value(uint64_t word, int n) {
+  uint64_t v = (word & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - n));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+}
+
+constexpr uint64_t kPowersOf10[] = {1,      10,      100,      1000,     10000,
+                                    100000, 1000000, 10000000, 100000000};
+
+// The common case, scanned eight bytes at a time: a sign or none, a digit
+// other than 0, and at most 16 digits in all, ended by a byte in the buffer.
+// Returns false, having read nothing, for anything else. Both words are
+// always converted: that costs less than a mispredicted branch on length.
+bool read_plain_number(Input& in, CoordinateRead& read) {
+  const char* p = in.cursor();
+  const char* const end = in.limit();
+  const bool negative = *p == '-';
+  p += negative || *p == '+';
+  if (p == end || *p < '1' || *p > '9') return false;
+
+  const uint64_t first = load8(p);
+  const uint64_t second = load8(p + 8);  // padding keeps this in bounds
+  const int n = leading_digits(first);
+  const int m = n == 8 ? leading_digits(second) : 0;
+  const uint64_t magnitude = digits_value(first, n) * kPowersOf10[m] +
+                             (m > 0 ? digits_value(second, m) : 0);
+  const int length = n + m;
+  // The byte after the digits must be real input, not padding: the number
+  // might go on in the next block.
+  if (m == 8 || p + length >= end) return false;
+  if (length > 10 || magnitude > (negative ? kLimit : kLimit - 1)) return false;
+
+  read.status = CoordinateRead::kValue;
+  read.value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                        : static_cast<int32_t>(magnitude);
+  in.skip_to(p + length);
+  return true;
 }
 
 }  // namespace
@@ -23,7 +77,6 @@ void keep(CoordinateRead& read, int c) {
 // Written by hand rather than with std::from_chars: the number may arrive
 // split across reads, a leading + is allowed, any number of leading zeros is
 // skipped without being stored, and an overlong number is consumed whole.
-// Runs of white space and digits are scanned straight from the buffer.
 CoordinateRead read_coordinate(Input& in) {
   CoordinateRead read;
   for (;;) {
@@ -34,17 +87,20 @@ CoordinateRead read_coordinate(Input& in) {
     if (p != end) break;
     if (!in.fill()) return read;  // kEnd
   }
+  if (read_plain_number(in, read)) return read;
 
+  // Byte by byte: numbers split across blocks, leading zeros, long numbers
+  // and rejected text.
   int c = in.peek();
   const bool negative = c == '-';
   if (c == '+' || c == '-') {
-    keep(read, c);
+    read.keep(static_cast<char>(c));
     in.advance();
     c = in.peek();
   }
   if (!is_digit(c)) {
     while (c >= 0 && !is_space(c)) {
-      keep(read, c);
+      read.keep(static_cast<char>(c));
       in.advance();
       c = in.peek();
     }
@@ -54,22 +110,14 @@ CoordinateRead read_coordinate(Input& in) {
 
   // Leading zeros change nothing; they are neither stored nor quoted. The
   // magnitude stops growing once it is past the range, so it cannot overflow
-  // however many digits follow; only the first kQuoteLimit are kept.
-  constexpr uint64_t kLimit = uint64_t{1} << 31;  // |-2147483648|
+  // however many digits follow; only the first few are kept for quoting.
   uint64_t magnitude = 0;
-  char digits[kQuoteLimit];
-  std::size_t kept = 0;
-  bool cut = false;
   do {
     const char* p = in.cursor();
     const char* const end = in.limit();
     for (; p != end && is_digit(*p); ++p) {
       if (magnitude == 0 && *p == '0') continue;
-      if (kept < kQuoteLimit) {
-        digits[kept++] = *p;
-      } else {
-        cut = true;
-      }
+      read.keep(*p);
       if (magnitude <= kLimit) magnitude = magnitude * 10 + (*p - '0');
     }
     in.skip_to(p);
@@ -78,15 +126,13 @@ CoordinateRead read_coordinate(Input& in) {
 
   if (magnitude > (negative ? kLimit : kLimit - 1)) {
     read.status = CoordinateRead::kOutOfRange;
-    read.text.append(digits, kept);
-    read.cut = cut || read.text.size() > kQuoteLimit;
-    if (read.text.size() > kQuoteLimit) read.text.resize(kQuoteLimit);
     return read;
   }
   read.status = CoordinateRead::kValue;
   read.value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
                         : static_cast<int32_t>(magnitude);
-  read.text.clear();
+  read.size = 0;
+  read.cut = false;
   return read;
 }
 

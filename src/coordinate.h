@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "input.h"
+
+inline constexpr std::size_t kQuoteLimit = 32;
 
 // The outcome of reading one coordinate: a value, a rejected piece of text
 // (kept only up to kQuoteLimit bytes, for the error line), or the end.
@@ -13,11 +15,19 @@ struct CoordinateRead {
   enum Status { kValue, kNotNumber, kOutOfRange, kEnd };
   Status status = kEnd;
   int32_t value = 0;
-  std::string text;  // the rejected text, cut to kQuoteLimit bytes
-  bool cut = false;  // the rejected text was longer than `text`
-};
+  bool cut = false;  // the rejected text was longer than text()
+  unsigned char size = 0;
+  char kept[kQuoteLimit];
 
-inline constexpr std::size_t kQuoteLimit = 32;
+  std::string_view text() const { return {kept, size}; }
+  void keep(char c) {
+    if (size < kQuoteLimit) {
+      kept[size++] = c;
+    } else {
+      cut = true;
+    }
+  }
+};
 
 // Reads one coordinate: white space skipped across lines, then an optional
 // + or - directly followed by decimal digits, in the 32-bit range. The byte

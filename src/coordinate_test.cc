@@ -12,12 +12,13 @@ namespace {
 // Reads coordinates until the end and describes each outcome: the value, or
 // "bad:TEXT" / "range:TEXT" for rejections (TEXT ending in ... when cut).
 // After a rejection the rest of the line is skipped, as the dialogue does.
-std::vector<std::string> read_all(const std::string& input, std::size_t piece) {
-  Input in(memory_source(input, piece), 7);
+std::vector<std::string> read_all(const std::string& input, std::size_t piece,
+                                  std::size_t capacity) {
+  Input in(memory_source(input, piece), capacity);
   std::vector<std::string> seen;
   for (;;) {
     const CoordinateRead read = read_coordinate(in);
-    const std::string text = read.text + (read.cut ? "..." : "");
+    const std::string text = std::string(read.text()) + (read.cut ? "..." : "");
     switch (read.status) {
       case CoordinateRead::kEnd:
         return seen;
@@ -48,6 +49,11 @@ TEST(CoordinateTest, Reads) {
       {"5-3+2", {"5", "-3", "2"}},
       {"-0 +0 0000", {"0", "0", "0"}},
       {"2147483647 -2147483648", {"2147483647", "-2147483648"}},
+      {"12345678 -123456789 +1234567890 1",
+       {"12345678", "-123456789", "1234567890", "1"}},
+      {"4294967296\n", {"range:4294967296"}},
+      {"1234567890123456 1\n", {"range:1234567890123456"}},
+      {"12345678901234567 1\n", {"range:12345678901234567"}},
       {std::string(1000, '0') + "42", {"42"}},
       {"2147483648 9\n1", {"range:2147483648", "1"}},
       {"-2147483649\n1", {"range:-2147483649", "1"}},
@@ -67,8 +73,11 @@ TEST(CoordinateTest, Reads) {
   };
   for (const auto& c : cases) {
     for (const std::size_t piece : {1, 3, 1 << 20}) {
-      EXPECT_EQ(read_all(c.input, piece), c.seen)
-          << "input \"" << c.input << "\" in pieces of " << piece;
+      for (const std::size_t capacity : {7, 1 << 16}) {
+        EXPECT_EQ(read_all(c.input, piece, capacity), c.seen)
+            << "input \"" << c.input << "\" in pieces of " << piece
+            << " through a buffer of " << capacity;
+      }
     }
   }
 }

@@ -28,7 +28,7 @@ char* put(char* out, std::string_view text) {
 std::string quote(const CoordinateRead& read) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text = "\"";
-  for (const char ch : read.text) {
+  for (const char ch : read.text()) {
     const auto c = static_cast<unsigned char>(ch);
     if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
       text.push_back(ch);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 Source fd_source(int fd) {
   return Source{[fd](char* buffer, std::size_t capacity, std::string_view) {
@@ -15,7 +16,7 @@ Source fd_source(int fd) {
 
 Input::Input(Source source, std::size_t capacity)
     : source_(std::move(source)),
-      buffer_(new char[capacity]),
+      buffer_(new char[capacity + kPadding]()),
       capacity_(capacity),
       next_(buffer_.get()),
       end_(buffer_.get()) {}
@@ -35,5 +36,6 @@ bool Input::refill() {
   }
   next_ = buffer_.get();
   end_ = next_ + n;
+  std::memset(buffer_.get() + n, 0, kPadding);
   return true;
 }

@@ -29,6 +29,8 @@ Source fd_source(int fd);
 // returning false ends the input instead (the output has failed).
 class Input {
  public:
+  static constexpr std::size_t kPadding = 16;
+
   using WaitHook = std::function<bool(std::string& prompt)>;
 
   explicit Input(Source source, std::size_t capacity = 1 << 16);
@@ -45,7 +47,9 @@ class Input {
   void advance() { ++next_; }
 
   // For scanning many bytes at once: the unread bytes in the buffer are
-  // [cursor(), limit()); skip_to() marks the ones before `p` as read.
+  // [cursor(), limit()); skip_to() marks the ones before `p` as read. The
+  // kPadding bytes after limit() are readable and hold zeros, so that sixteen
+  // bytes may be loaded at any position before limit().
   const char* cursor() const { return next_; }
   const char* limit() const { return end_; }
   void skip_to(const char* p) { next_ = p; }

@@ -28,8 +28,10 @@ int decimal_length(uint32_t v) {
 }  // namespace
 
 // Hand-written for the report's hot path, where every magnitude fits in 32
-// bits: the length comes from the bit length instead of repeated division,
-// and the digits are written two at a time from the end.
+// bits and lengths vary at random: all ten digit places are formed two at a
+// time without a data-dependent branch, the length comes from the bit
+// length, and the significant digits are moved into place with one
+// fixed-size copy. (std::to_chars loops on the length; here that costs more.)
 char* write_integer(char* out, int64_t value) {
   uint64_t magnitude = static_cast<uint64_t>(value);
   if (value < 0) {
@@ -39,20 +41,19 @@ char* write_integer(char* out, int64_t value) {
   if (magnitude > UINT32_MAX) {
     return std::to_chars(out, out + kMaxNumberText, magnitude).ptr;
   }
-  auto v = static_cast<uint32_t>(magnitude);
-  char* const end = out + decimal_length(v);
-  char* p = end;
-  while (v >= 100) {
-    p -= 2;
-    std::memcpy(p, &kDigitPairs[2 * (v % 100)], 2);
-    v /= 100;
-  }
-  if (v >= 10) {
-    std::memcpy(p - 2, &kDigitPairs[2 * v], 2);
-  } else {
-    p[-1] = static_cast<char>('0' + v);
-  }
-  return end;
+  const auto v = static_cast<uint32_t>(magnitude);
+  const uint32_t low = v % 100000000;
+  const uint32_t upper = low / 10000;
+  const uint32_t lower = low % 10000;
+  char digits[32] = {};
+  std::memcpy(digits + 0, &kDigitPairs[2 * (v / 100000000)], 2);
+  std::memcpy(digits + 2, &kDigitPairs[2 * (upper / 100)], 2);
+  std::memcpy(digits + 4, &kDigitPairs[2 * (upper % 100)], 2);
+  std::memcpy(digits + 6, &kDigitPairs[2 * (lower / 100)], 2);
+  std::memcpy(digits + 8, &kDigitPairs[2 * (lower % 100)], 2);
+  const int length = decimal_length(v);
+  std::memcpy(out, digits + 10 - length, 16);  // within kMaxNumberText
+  return out + length;
 }
 
 char* write_whole(char* out, double value) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,10 +52,21 @@ TEST(NumberTextTest, Whole) {
   EXPECT_EQ(whole(4294967295.0), "4294967295");
 }
 
+// Every length and both signs, around each power of ten and at the ends of
+// the range, against the standard library's conversion.
 TEST(NumberTextTest, Integer) {
-  char text[kMaxNumberText];
-  EXPECT_EQ(std::string(text, write_integer(text, -2147483648)), "-2147483648");
-  EXPECT_EQ(std::string(text, write_integer(text, 2147483647)), "2147483647");
+  std::vector<int64_t> values = {0, 2147483647, -2147483648LL, 4294967295LL,
+                                 4294967296LL, -4294967296LL};
+  for (int64_t power = 1; power <= 100000000000LL; power *= 10) {
+    for (const int64_t v : {power - 1, power, power + 1}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  for (const int64_t v : values) {
+    char text[kMaxNumberText];
+    EXPECT_EQ(std::string(text, write_integer(text, v)), std::to_string(v));
+  }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ Output::Output(WriteFn write, std::size_t capacity)
       end_(buffer_.get()),
       limit_(buffer_.get() + std::max(capacity, kMaxReserve)) {}
 
-void Output::write(std::string_view text) {
+void Output::write_in_pieces(std::string_view text) {
   while (!text.empty()) {
     if (end_ == limit_) flush();
     const std::size_t n =

@@ -2,6 +2,7 @@
 #define GRID_DISTANCE_OUTPUT_H_
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +32,14 @@ class Output {
   }
   void commit(char* end) { end_ = end; }
 
-  void write(std::string_view text);
+  void write(std::string_view text) {
+    if (text.size() <= static_cast<std::size_t>(limit_ - end_)) {
+      std::memcpy(end_, text.data(), text.size());
+      end_ += text.size();
+    } else {
+      write_in_pieces(text);
+    }
+  }
 
   // Hands everything buffered to the write function.
   bool flush();
@@ -44,6 +52,7 @@ class Output {
   int error() const { return error_; }
 
  private:
+  void write_in_pieces(std::string_view text);
   bool emit(const char* data, std::size_t size);
 
   WriteFn write_;

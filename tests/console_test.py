@@ -101,6 +101,8 @@ CASES = [
     ("a number with a million digits", b"9" * 1000000 + b"\n3 4 6 2\n",
      P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      out_of_range(b'"' + b"9" * 32 + b'"...'), 1),
+    ("ends after a lone sign", b"3 4\n6 -",
+     P1 + P2 + P2 + b"\n", not_coordinate(b'"-"') + ENDED_INSIDE, 1),
     ("rejected text then the end", b"3 4\nabc",
      P1 + P2 + P2 + b"\n", not_coordinate(b'"abc"') + ENDED_INSIDE, 1),
 ]
