@@ -164,13 +164,10 @@ void Dialogue::write_report(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 void Dialogue::report_rejected(const CoordinateRead& read) {
   rejected_ = true;
   if (read.status == CoordinateRead::kOutOfRange) {
-    complain(quote(read) +
-             " is out of range; a coordinate is a whole number from "
-             "-2147483648 to 2147483647");
+    complain(quote(read) + " is outside -2147483648 to 2147483647");
   } else {
     complain(quote(read) +
-             " is not a coordinate; type a whole number from -2147483648 to "
-             "2147483647, such as 42 or -7");
+             " is not a whole number from -2147483648 to 2147483647");
   }
 }
 

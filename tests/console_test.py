@@ -19,13 +19,13 @@ def report(point1, point2, path, distance):
 
 
 def not_coordinate(quoted):
-    return (b"grid-distance: " + quoted + b" is not a coordinate; type a whole "
-            b"number from -2147483648 to 2147483647, such as 42 or -7\n")
+    return (b"grid-distance: " + quoted +
+            b" is not a whole number from -2147483648 to 2147483647\n")
 
 
 def out_of_range(quoted):
-    return (b"grid-distance: " + quoted + b" is out of range; a coordinate is "
-            b"a whole number from -2147483648 to 2147483647\n")
+    return (b"grid-distance: " + quoted +
+            b" is outside -2147483648 to 2147483647\n")
 
 
 EXAMPLE = report(b"3 , 4", b"6 , 2", b"3 , 2", b"3")

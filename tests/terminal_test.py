@@ -88,6 +88,18 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(self.screen.lines()[:4],
                          [FIRST + " 3", "4", "", SECOND])
 
+    def test_rejected_line_is_reported_and_asked_again(self):
+        self.screen.wait_for_text(FIRST)
+        self.screen.type("abc 5")
+        self.screen.send("Enter")
+        self.screen.wait_for(lambda s: s.count(FIRST) == 2)
+        self.wait_until_blocked()
+        self.assertEqual(self.screen.lines()[:3], [
+            FIRST + " abc 5",
+            'grid-distance: "abc" is not a whole number from -2147483648 to '
+            "2147483647",
+            FIRST])
+
     def test_end_of_input_ends_the_prompt_line(self):
         self.screen.wait_for_text(FIRST)
         self.wait_until_blocked()
