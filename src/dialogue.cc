@@ -76,15 +76,18 @@ int Dialogue::run() {
     return out_.flush();
   });
 
-  bool inside_cycle = false;
+  bool inside_cycle = false;  // the input ended with a cycle begun
   for (;;) {
     int32_t x1, y1, x2, y2;
-    Outcome outcome = read_point(kFirstPrompt, x1, y1);
-    inside_cycle = outcome == Outcome::kEndedPartway;
-    if (outcome != Outcome::kRead) break;
-    inside_cycle = true;
-    if (read_point(kSecondPrompt, x2, y2) != Outcome::kRead) break;
-    inside_cycle = false;
+    const Outcome first = read_point(kFirstPrompt, x1, y1);
+    if (first != Outcome::kRead) {
+      inside_cycle = first == Outcome::kEndedPartway;
+      break;
+    }
+    if (read_point(kSecondPrompt, x2, y2) != Outcome::kRead) {
+      inside_cycle = true;
+      break;
+    }
     write_report(x1, y1, x2, y2);
     if (out_.failed()) break;
   }
