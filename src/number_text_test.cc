@@ -55,8 +55,8 @@ TEST(NumberTextTest, Whole) {
 // Every length and both signs, around each power of ten and at the ends of
 // the range, against the standard library's conversion.
 TEST(NumberTextTest, Integer) {
-  std::vector<int64_t> values = {0, 2147483647, -2147483648LL, 4294967295LL,
-                                 4294967296LL, -4294967296LL};
+  std::vector<int64_t> values = {
+      0, 2147483647, -2147483648LL, 4294967295LL, 4294967296LL, -4294967296LL};
   for (int64_t power = 1; power <= 100000000000LL; power *= 10) {
     for (const int64_t v : {power - 1, power, power + 1}) {
       values.push_back(v);
