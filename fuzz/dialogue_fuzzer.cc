@@ -2,6 +2,7 @@
 // fuzzer also chooses, and checks what it writes against the rules of the
 // dialogue and, for input made only of numbers, against a simple model.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -176,16 +177,17 @@ bool model_of_valid_input(std::string_view in, std::string& out, int& status) {
   return true;
 }
 
-}  // namespace
+struct Run {
+  int status;
+  std::string out;
+  std::string err;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  // The first byte chooses how the input is cut into pieces; the rest is
-  // what the user typed.
-  uint32_t seed = size > 0 ? data[0] : 0;
-  const std::size_t max_piece = std::size_t{1} << (seed % 13);
-  const std::string_view input(reinterpret_cast<const char*>(data) + (size > 0),
-                               size - (size > 0));
-
+// Runs the dialogue over `input`, read in pieces of pseudo-random sizes up
+// to `max_piece`. With `fail_after` set, writes to standard output fail
+// once that many bytes have been written.
+Run run(std::string_view input, uint32_t seed, std::size_t max_piece,
+        std::size_t fail_after = SIZE_MAX) {
   auto next = std::make_shared<std::size_t>(0);
   auto state = std::make_shared<uint32_t>(seed * 2654435761u + 1);
   Input in(
@@ -201,26 +203,62 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return static_cast<long>(n);
       }},
       1 + seed % 7 * 1000);
-  std::string out_text, err_text;
+  Run r;
   Output out(
-      [&out_text](const char* d, std::size_t n) {
-        out_text.append(d, n);
+      [&r, fail_after](const char* d, std::size_t n) {
+        if (r.out.size() + n > fail_after) {
+          errno = ENOSPC;
+          return false;
+        }
+        r.out.append(d, n);
         return true;
       },
       seed % 3 == 0 ? 1 : 1 << 16);
-  Output err([&err_text](const char* d, std::size_t n) {
-    err_text.append(d, n);
+  Output err([&r](const char* d, std::size_t n) {
+    r.err.append(d, n);
     return true;
   });
-  const int status = run_dialogue(in, out, err);
-  check(*next == input.size(), "input not read to the end", out_text);
+  r.status = run_dialogue(in, out, err);
+  if (fail_after == SIZE_MAX) {
+    check(*next == input.size(), "input not read to the end", r.out);
+  }
+  return r;
+}
 
-  check_any(out_text, err_text, status);
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  // The first byte chooses how the input is cut into pieces and where a
+  // failing output gives out; the rest is what the user typed.
+  const uint32_t seed = size > 0 ? data[0] : 0;
+  const std::size_t max_piece = std::size_t{1} << (seed % 13);
+  const std::string_view input(reinterpret_cast<const char*>(data) + (size > 0),
+                               size - (size > 0));
+
+  const Run r = run(input, seed, max_piece);
+  check_any(r.out, r.err, r.status);
   std::string expected;
   int expected_status = 0;
   if (model_of_valid_input(input, expected, expected_status)) {
-    check(out_text == expected, "output differs from the model", out_text);
-    check(status == expected_status, "status differs from the model", err_text);
+    check(r.out == expected, "output differs from the model", r.out);
+    check(r.status == expected_status, "status differs from the model", r.err);
+  }
+
+  // The same input with output that fails part way: what was written is the
+  // start of the full output, and the failure is the last error line.
+  const std::size_t fail_after = seed * 7 % (r.out.size() + 1);
+  const Run failed = run(input, seed, max_piece, fail_after);
+  const std::string_view full_out = r.out;
+  check(full_out.substr(0, failed.out.size()) == failed.out,
+        "output before a failed write differs", failed.out);
+  if (failed.out.size() < r.out.size()) {
+    const std::string_view message =
+        "grid-distance: cannot write output: No space left on device\n";
+    const std::string_view err = failed.err;
+    check(failed.status == 1, "failed write not in the exit status", err);
+    check(err.size() >= message.size() &&
+              err.substr(err.size() - message.size()) == message,
+          "failed write not reported last", err);
   }
   return 0;
 }
