@@ -88,6 +88,25 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(self.screen.lines()[:4],
                          [FIRST + " 3", "4", "", SECOND])
 
+    def test_numbers_beyond_the_fourth_answer_the_next_prompt(self):
+        self.screen.wait_for_text(FIRST)
+        self.screen.type("3 4 6 2 1 1")
+        self.screen.send("Enter")
+        self.screen.wait_for(lambda s: s.count(SECOND) == 2)
+        self.wait_until_blocked()
+        self.assertEqual(self.screen.lines()[:11], [
+            FIRST + " 3 4 6 2 1 1",
+            "",
+            SECOND,
+            "Point 1 : (3 , 4)",
+            "Point 2 : (6 , 2)",
+            "Path    : (3 , 2)",
+            "Distance: 3",
+            "",
+            "",
+            FIRST,
+            SECOND])
+
     def test_rejected_line_is_reported_and_asked_again(self):
         self.screen.wait_for_text(FIRST)
         self.screen.type("abc 5")
