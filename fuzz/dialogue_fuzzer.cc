@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogue.h"
+#include "test_support.h"
 
 namespace {
 
@@ -214,10 +215,7 @@ Run run(std::string_view input, uint32_t seed, std::size_t max_piece,
         return true;
       },
       seed % 3 == 0 ? 1 : 1 << 16);
-  Output err([&r](const char* d, std::size_t n) {
-    r.err.append(d, n);
-    return true;
-  });
+  Output err(string_writer(r.err));
   r.status = run_dialogue(in, out, err);
   if (fail_after == SIZE_MAX) {
     check(*next == input.size(), "input not read to the end", r.out);

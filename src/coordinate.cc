@@ -12,6 +12,17 @@ bool is_space(int c) {
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
+// Sets `read` to the value of a sign and magnitude, or to out of range.
+void set_value(CoordinateRead& read, bool negative, uint64_t magnitude) {
+  if (magnitude > (negative ? kLimit : kLimit - 1)) {
+    read.status = CoordinateRead::kOutOfRange;
+    return;
+  }
+  read.status = CoordinateRead::kValue;
+  read.value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                        : static_cast<int32_t>(magnitude);
+}
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the eight-byte scan takes the first byte as the lowest");
 
@@ -44,7 +55,7 @@ constexpr uint64_t kPowersOf10[] = {1,      10,      100,      1000,     10000,
 
 // The common case, scanned eight bytes at a time: a sign or none, a digit
 // other than 0, and at most 16 digits in all, ended by a byte in the buffer.
-// Returns false, having read nothing, for anything else. Both words are
+// Returns false, having consumed nothing, for anything else. Both words are
 // always converted: that costs less than a mispredicted branch on length.
 bool read_plain_number(Input& in, CoordinateRead& read) {
   const char* p = in.cursor();
@@ -63,11 +74,9 @@ bool read_plain_number(Input& in, CoordinateRead& read) {
   // The byte after the digits must be real input, not padding: the number
   // might go on in the next block.
   if (m == 8 || p + length >= end) return false;
-  if (length > 10 || magnitude > (negative ? kLimit : kLimit - 1)) return false;
-
-  read.status = CoordinateRead::kValue;
-  read.value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
-                        : static_cast<int32_t>(magnitude);
+  if (length > 10) return false;
+  set_value(read, negative, magnitude);
+  if (read.status != CoordinateRead::kValue) return false;
   in.skip_to(p + length);
   return true;
 }
@@ -124,15 +133,11 @@ CoordinateRead read_coordinate(Input& in) {
     if (p != end) break;
   } while (in.fill());
 
-  if (magnitude > (negative ? kLimit : kLimit - 1)) {
-    read.status = CoordinateRead::kOutOfRange;
-    return read;
+  set_value(read, negative, magnitude);
+  if (read.status == CoordinateRead::kValue) {
+    read.size = 0;  // the digits were kept only for quoting
+    read.cut = false;
   }
-  read.status = CoordinateRead::kValue;
-  read.value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
-                        : static_cast<int32_t>(magnitude);
-  read.size = 0;
-  read.cut = false;
   return read;
 }
 

@@ -39,10 +39,7 @@ class Input {
   bool shows_prompt() const { return source_.shows_prompt; }
 
   // The next byte, or -1 at the end of input (or after a failed read).
-  int peek() {
-    if (next_ == end_ && !refill()) return -1;
-    return static_cast<unsigned char>(*next_);
-  }
+  int peek() { return fill() ? static_cast<unsigned char>(*next_) : -1; }
   // Passes the byte that peek() returned.
   void advance() { ++next_; }
 

@@ -4,7 +4,9 @@ import os
 import time
 import unittest
 
-from tmux_screen import TmuxScreen, program_command
+import shlex
+
+from tmux_screen import TmuxScreen
 
 PROGRAM = os.environ["GRID_DISTANCE"]
 HAVE_READLINE = os.environ.get("GRID_DISTANCE_HAVE_READLINE") == "ON"
@@ -55,7 +57,7 @@ def blocked_on_input(shell_pid):
 
 class TerminalTest(unittest.TestCase):
     def setUp(self):
-        self.screen = TmuxScreen(program_command(PROGRAM))
+        self.screen = TmuxScreen(shlex.quote(PROGRAM))
         self.addCleanup(self.screen.close)
 
     def wait_until_blocked(self):
@@ -67,20 +69,17 @@ class TerminalTest(unittest.TestCase):
     def test_example_screen_and_prompt_before_each_wait(self):
         self.wait_until_blocked()
         self.assertEqual(self.screen.text(), FIRST)
-        self.screen.type("3 4")
-        self.screen.send("Enter")
+        self.screen.enter("3 4")
         self.screen.wait_for_text(SECOND)
         self.wait_until_blocked()
-        self.screen.type("6 2")
-        self.screen.send("Enter")
+        self.screen.enter("6 2")
         self.screen.wait_for(lambda s: s.count(FIRST) == 2)
         self.assertEqual(self.screen.lines()[:11], EXAMPLE_SCREEN)
 
     def test_one_number_per_line_waits_without_a_prompt(self):
         self.screen.wait_for_text(FIRST)
         for number in ["3", "4"]:
-            self.screen.type(number)
-            self.screen.send("Enter")
+            self.screen.enter(number)
             self.screen.wait_for_text(FIRST + " " + number if number == "3"
                                       else "\n4")
         self.screen.wait_for_text(SECOND)
@@ -90,27 +89,17 @@ class TerminalTest(unittest.TestCase):
 
     def test_numbers_beyond_the_fourth_answer_the_next_prompt(self):
         self.screen.wait_for_text(FIRST)
-        self.screen.type("3 4 6 2 1 1")
-        self.screen.send("Enter")
+        self.screen.enter("3 4 6 2 1 1")
         self.screen.wait_for(lambda s: s.count(SECOND) == 2)
         self.wait_until_blocked()
-        self.assertEqual(self.screen.lines()[:11], [
-            FIRST + " 3 4 6 2 1 1",
-            "",
-            SECOND,
-            "Point 1 : (3 , 4)",
-            "Point 2 : (6 , 2)",
-            "Path    : (3 , 2)",
-            "Distance: 3",
-            "",
-            "",
-            FIRST,
-            SECOND])
+        # The second prompt is written, and the report follows at once.
+        self.assertEqual(self.screen.lines()[:11],
+                         [FIRST + " 3 4 6 2 1 1", "", SECOND] +
+                         EXAMPLE_SCREEN[4:10] + [FIRST, SECOND])
 
     def test_rejected_line_is_reported_and_asked_again(self):
         self.screen.wait_for_text(FIRST)
-        self.screen.type("abc 5")
-        self.screen.send("Enter")
+        self.screen.enter("abc 5")
         self.screen.wait_for(lambda s: s.count(FIRST) == 2)
         self.wait_until_blocked()
         self.assertEqual(self.screen.lines()[:3], [
@@ -132,11 +121,9 @@ class TerminalTest(unittest.TestCase):
         # Typed "34", then Left and a blank between the digits.
         self.screen.type("34")
         self.screen.send("Left")
-        self.screen.type(" ")
-        self.screen.send("Enter")
+        self.screen.enter(" ")
         self.screen.wait_for_text(SECOND)
-        self.screen.type("6 2")
-        self.screen.send("Enter")
+        self.screen.enter("6 2")
         self.screen.wait_for(lambda s: s.count(FIRST) == 2)
         self.assertEqual(self.screen.lines()[:11], EXAMPLE_SCREEN)
         # Up twice recalls the first point's line, Up once then the second's.
@@ -159,9 +146,8 @@ class TerminalTest(unittest.TestCase):
         self.screen.send("C-c")
         self.screen.wait_for_text("12^C")
         # The shell drops the rest of its command line after an interrupt.
-        self.screen.type('echo "[status $?]"; '
-                         "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo")
-        self.screen.send("Enter")
+        self.screen.enter('echo "[status $?]"; '
+                          "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo")
         self.screen.wait_for_text("[status 130]\nicanon\necho")
 
 

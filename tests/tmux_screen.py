@@ -1,7 +1,6 @@
 """A program on a pseudo-terminal inside a private tmux server, read as a screen."""
 
 import os
-import shlex
 import subprocess
 import tempfile
 import time
@@ -22,8 +21,7 @@ class TmuxScreen:
         self._tmux("set-option", "-g", "status", "off")
         # An interactive shell: the program runs as its foreground job, so
         # an interrupt ends the program and not the pane.
-        self.type("PS1=; clear; " + command + '; echo "[exit $?]"')
-        self.send("Enter")
+        self.enter("PS1=; clear; " + command + '; echo "[exit $?]"')
         self.wait_for(lambda screen: "PS1" not in screen)
 
     def _tmux(self, *args):
@@ -42,6 +40,11 @@ class TmuxScreen:
 
     def type(self, text):
         self._tmux("send-keys", "-l", text)
+
+    def enter(self, text):
+        """Types a line and presses Enter."""
+        self.type(text)
+        self.send("Enter")
 
     def wait_for(self, predicate, timeout=20):
         deadline = time.monotonic() + timeout
@@ -62,7 +65,3 @@ class TmuxScreen:
         subprocess.run(["tmux", "-S", self.socket, "kill-server"],
                        capture_output=True, env=self.env)
         self.home.cleanup()
-
-
-def program_command(program):
-    return shlex.quote(program)
