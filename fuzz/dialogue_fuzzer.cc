@@ -2,11 +2,15 @@
 // fuzzer also chooses, and checks what it writes against the rules of the
 // dialogue and, for input made only of numbers, against a simple model.
 
+#include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,9 +98,45 @@ std::string report_model(const int64_t p[4], bool first) {
          ")\nDistance: " + std::to_string(distance) + "\n\n\n";
 }
 
+// Whether an error line shows only what cannot move the cursor or reorder the
+// line: printable ASCII, and with `utf8` printable characters at least one
+// column wide.
+bool safe_line(std::string_view line, bool utf8) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) return false;
+      ++i;
+      continue;
+    }
+    if (!utf8) return false;
+    std::mbstate_t state{};
+    wchar_t wc;
+    const std::size_t n =
+        std::mbrtowc(&wc, line.data() + i, line.size() - i, &state);
+    if (n == 0 || n > line.size() - i) return false;
+    if (!std::iswprint(static_cast<std::wint_t>(wc)) || wcwidth(wc) < 1) {
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+// What a run knows of its input's place.
+struct Style {
+  ErrorStyle errors;
+  bool terminal;
+  long lines;  // in the whole input
+};
+
 // Checks the shape of any run: prompts, well-formed reports whose figures
-// agree with their points, the closing line feed, and the exit status.
-void check_any(std::string_view out, std::string_view err, int status) {
+// agree with their points, the closing line feed, the error lines (safe to
+// show, placed on a line of the input unless typed at a terminal), and the
+// exit status.
+void check_any(std::string_view out, std::string_view err, int status,
+               const Style& style) {
   std::string_view s = out;
   bool first_report = true;
   bool inside = false;
@@ -129,12 +169,23 @@ void check_any(std::string_view out, std::string_view err, int status) {
   // Error lines: each names the program, is one line, and is escaped.
   std::string_view e = err;
   while (!e.empty()) {
+    // Sharing a screen with the output, a line may first end the prompt's.
+    if (style.errors.shares_output) take(e, "\n");
     check(take(e, "grid-distance: "), "error line without program name", e);
     const std::size_t end = e.find('\n');
     check(end != std::string_view::npos, "unfinished error line", e);
-    for (std::size_t i = 0; i < end; ++i) {
-      const auto c = static_cast<unsigned char>(e[i]);
-      check(c >= 0x20 && c < 0x7f, "unescaped byte in error line", e);
+    std::string_view line = e.substr(0, end);
+    check(safe_line(line, style.errors.utf8), "unescaped byte in error line",
+          line);
+    if (!take(line, "cannot write output: ")) {
+      const bool placed = take(line, "(standard input):");
+      check(placed != style.terminal, "error line placed wrongly", line);
+      int64_t number = 0;
+      if (placed) {
+        check(take_integer(line, number) && take(line, ": "), "malformed place",
+              line);
+        check(number >= 1 && number <= style.lines, "line out of range", line);
+      }
     }
     e.remove_prefix(end + 1);
   }
@@ -188,22 +239,23 @@ struct Run {
 // to `max_piece`. With `fail_after` set, writes to standard output fail
 // once that many bytes have been written.
 Run run(std::string_view input, uint32_t seed, std::size_t max_piece,
-        std::size_t fail_after = SIZE_MAX) {
+        const Style& style, std::size_t fail_after = SIZE_MAX) {
   auto next = std::make_shared<std::size_t>(0);
   auto state = std::make_shared<uint32_t>(seed * 2654435761u + 1);
-  Input in(
-      Source{[input, next, state, max_piece](char* buffer, std::size_t capacity,
-                                             std::string_view) {
-        *state ^= *state << 13;
-        *state ^= *state >> 17;
-        *state ^= *state << 5;
-        const std::size_t piece = 1 + *state % max_piece;
-        const std::size_t n = std::min({piece, capacity, input.size() - *next});
-        std::memcpy(buffer, input.data() + *next, n);
-        *next += n;
-        return static_cast<long>(n);
-      }},
-      1 + seed % 7 * 1000);
+  Source source;
+  source.read = [input, next, state, max_piece](
+                    char* buffer, std::size_t capacity, std::string_view) {
+    *state ^= *state << 13;
+    *state ^= *state >> 17;
+    *state ^= *state << 5;
+    const std::size_t piece = 1 + *state % max_piece;
+    const std::size_t n = std::min({piece, capacity, input.size() - *next});
+    std::memcpy(buffer, input.data() + *next, n);
+    *next += n;
+    return static_cast<long>(n);
+  };
+  source.terminal = style.terminal;
+  Input in(std::move(source), 1 + seed % 7 * 1000);
   Run r;
   Output out(
       [&r, fail_after](const char* d, std::size_t n) {
@@ -216,7 +268,7 @@ Run run(std::string_view input, uint32_t seed, std::size_t max_piece,
       },
       seed % 3 == 0 ? 1 : 1 << 16);
   Output err(string_writer(r.err));
-  r.status = run_dialogue(in, out, err);
+  r.status = run_dialogue(in, out, err, style.errors);
   if (fail_after == SIZE_MAX) {
     check(*next == input.size(), "input not read to the end", r.out);
   }
@@ -232,9 +284,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::size_t max_piece = std::size_t{1} << (seed % 13);
   const std::string_view input(reinterpret_cast<const char*>(data) + (size > 0),
                                size - (size > 0));
+  // Quotes are checked in a UTF-8 locale, with and without UTF-8 quoting.
+  static const bool utf8_locale =
+      std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  Style style;
+  style.errors.utf8 = utf8_locale && (seed / 13) % 2 == 1;
+  style.errors.shares_output = (seed / 26) % 2 == 1;
+  style.terminal = (seed / 52) % 2 == 1;
+  style.lines =
+      1 + static_cast<long>(std::count(input.begin(), input.end(), '\n'));
 
-  const Run r = run(input, seed, max_piece);
-  check_any(r.out, r.err, r.status);
+  const Run r = run(input, seed, max_piece, style);
+  check_any(r.out, r.err, r.status, style);
   std::string expected;
   int expected_status = 0;
   if (model_of_valid_input(input, expected, expected_status)) {
@@ -245,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // The same input with output that fails part way: what was written is the
   // start of the full output, and the failure is the last error line.
   const std::size_t fail_after = seed * 7 % (r.out.size() + 1);
-  const Run failed = run(input, seed, max_piece, fail_after);
+  const Run failed = run(input, seed, max_piece, style, fail_after);
   const std::string_view full_out = r.out;
   check(full_out.substr(0, failed.out.size()) == failed.out,
         "output before a failed write differs", failed.out);

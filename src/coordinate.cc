@@ -23,13 +23,26 @@ void set_value(CoordinateRead& read, bool negative, uint64_t magnitude) {
                         : static_cast<int32_t>(magnitude);
 }
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "the eight-byte scan takes the first byte as the lowest");
-
+// The eight bytes at `p` as one number, the first byte lowest, whatever the
+// machine's byte order. Compilers make this one load (and a byte swap on a
+// big-endian machine).
 uint64_t load8(const char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
+  unsigned char b[8];
+  std::memcpy(b, p, sizeof b);
+  return uint64_t{b[0]} | uint64_t{b[1]} << 8 | uint64_t{b[2]} << 16 |
+         uint64_t{b[3]} << 24 | uint64_t{b[4]} << 32 | uint64_t{b[5]} << 40 |
+         uint64_t{b[6]} << 48 | uint64_t{b[7]} << 56;
+}
+
+// The number of trailing zero bits of a non-zero word.
+int trailing_zeros(uint64_t word) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(word);
+#else
+  int n = 0;
+  for (; (word & 1) == 0; word >>= 1) ++n;
+  return n;
+#endif
 }
 
 // The number of leading decimal digits among the eight bytes of `word`
@@ -38,7 +51,7 @@ int leading_digits(uint64_t word) {
   const uint64_t t = word ^ 0x3030303030303030;  // digits become 0..9
   const uint64_t high = 0x8080808080808080;
   const uint64_t not_digit = (((t & ~high) + 0x7676767676767676) | t) & high;
-  return not_digit == 0 ? 8 : __builtin_ctzll(not_digit) / 8;
+  return not_digit == 0 ? 8 : trailing_zeros(not_digit) / 8;
 }
 
 // The value of the first `n` (1 to 8) digits of `word`: shifted so that the
@@ -58,7 +71,8 @@ constexpr uint64_t kPowersOf10[] = {1,      10,      100,      1000,     10000,
 // Returns false, having consumed nothing, for anything else. Both words are
 // always converted: that costs less than a mispredicted branch on length.
 bool read_plain_number(Input& in, CoordinateRead& read) {
-  const char* p = in.cursor();
+  const char* const start = in.cursor();
+  const char* p = start;
   const char* const end = in.limit();
   const bool negative = *p == '-';
   p += negative || *p == '+';
@@ -77,6 +91,8 @@ bool read_plain_number(Input& in, CoordinateRead& read) {
   if (length > 10) return false;
   set_value(read, negative, magnitude);
   if (read.status != CoordinateRead::kValue) return false;
+  std::memcpy(read.kept, start, 16);  // sign and digits: at most 11 bytes
+  read.size = static_cast<unsigned char>(p + length - start);
   in.skip_to(p + length);
   return true;
 }
@@ -85,18 +101,23 @@ bool read_plain_number(Input& in, CoordinateRead& read) {
 
 // Written by hand rather than with std::from_chars: the number may arrive
 // split across reads, a leading + is allowed, any number of leading zeros is
-// skipped without being stored, and an overlong number is consumed whole.
+// read in constant memory, and an overlong number is consumed whole.
 CoordinateRead read_coordinate(Input& in) {
   CoordinateRead read;
+  bool skipped = false;
   for (;;) {
-    const char* p = in.cursor();
+    const char* const start = in.cursor();
     const char* const end = in.limit();
+    const char* p = start;
     while (p != end && is_space(*p)) ++p;
     in.skip_to(p);
+    skipped |= p != start;
     if (p != end) break;
     if (!in.fill()) return read;  // kEnd
   }
+  read.joined = !skipped;
   if (read_plain_number(in, read)) return read;
+  read.where = in.location_of(in.cursor());
 
   // Byte by byte: numbers split across blocks, leading zeros, long numbers
   // and rejected text.
@@ -117,15 +138,14 @@ CoordinateRead read_coordinate(Input& in) {
     return read;
   }
 
-  // Leading zeros change nothing; they are neither stored nor quoted. The
-  // magnitude stops growing once it is past the range, so it cannot overflow
-  // however many digits follow; only the first few are kept for quoting.
+  // The magnitude stops growing once it is past the range, so it cannot
+  // overflow however many digits follow; only the first few are kept for
+  // quoting.
   uint64_t magnitude = 0;
   do {
     const char* p = in.cursor();
     const char* const end = in.limit();
     for (; p != end && is_digit(*p); ++p) {
-      if (magnitude == 0 && *p == '0') continue;
       read.keep(*p);
       if (magnitude <= kLimit) magnitude = magnitude * 10 + (*p - '0');
     }
@@ -134,10 +154,6 @@ CoordinateRead read_coordinate(Input& in) {
   } while (in.fill());
 
   set_value(read, negative, magnitude);
-  if (read.status == CoordinateRead::kValue) {
-    read.size = 0;  // the digits were kept only for quoting
-    read.cut = false;
-  }
   return read;
 }
 
@@ -147,7 +163,7 @@ void skip_line(Input& in) {
     const auto* line_feed = static_cast<const char*>(
         std::memchr(start, '\n', static_cast<std::size_t>(in.limit() - start)));
     if (line_feed != nullptr) {
-      in.skip_to(line_feed + 1);
+      in.skip_to(line_feed);
       return;
     }
     in.skip_to(in.limit());

@@ -9,15 +9,18 @@
 
 inline constexpr std::size_t kQuoteLimit = 32;
 
-// The outcome of reading one coordinate: a value, a rejected piece of text
-// (kept only up to kQuoteLimit bytes, for the error line), or the end.
+// The outcome of reading one coordinate: a value, a rejected piece of text,
+// or the end. The text read, as typed, is kept up to kQuoteLimit bytes for
+// error lines, which quote a rejected word whole.
 struct CoordinateRead {
   enum Status { kValue, kNotNumber, kOutOfRange, kEnd };
   Status status = kEnd;
   int32_t value = 0;
-  bool cut = false;  // the rejected text was longer than text()
+  bool cut = false;     // the text was longer than text()
+  bool joined = false;  // no white space between it and the byte before
   unsigned char size = 0;
   char kept[kQuoteLimit];
+  Location where;  // of the first byte, for rejected text only
 
   std::string_view text() const { return {kept, size}; }
   void keep(char c) {
@@ -35,7 +38,8 @@ struct CoordinateRead {
 // Rejected text is consumed up to the next white space.
 CoordinateRead read_coordinate(Input& in);
 
-// Discards the input up to and including the next line feed.
+// Discards the input up to the next line feed, which is left to end the
+// line as white space.
 void skip_line(Input& in);
 
 #endif  // GRID_DISTANCE_COORDINATE_H_

@@ -57,7 +57,7 @@ TEST(CoordinateTest, Reads) {
       {std::string(1000, '0') + "42", {"42"}},
       {"2147483648 9\n1", {"range:2147483648", "1"}},
       {"-2147483649\n1", {"range:-2147483649", "1"}},
-      {"-0002147483649\n1", {"range:-2147483649", "1"}},
+      {"-0002147483649\n1", {"range:-0002147483649", "1"}},
       {"99999999999999999999999999999999999999",
        {"range:99999999999999999999999999999999..."}},
       {"abc 1 2\n3", {"bad:abc", "3"}},
@@ -72,6 +72,7 @@ TEST(CoordinateTest, Reads) {
       {" \n\n", {}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
     for (const std::size_t piece : {1, 3, 1 << 20}) {
       for (const std::size_t capacity : {7, 1 << 16}) {
         EXPECT_EQ(read_all(c.input, piece, capacity), c.seen)
@@ -79,6 +80,38 @@ TEST(CoordinateTest, Reads) {
             << " through a buffer of " << capacity;
       }
     }
+  }
+}
+
+// The text as typed and whether white space came before it: what the
+// dialogue needs to quote a rejected word whole.
+TEST(CoordinateTest, KeepsTextAsTypedAndWhetherItIsJoined) {
+  for (const std::size_t piece : {1, 1 << 20}) {
+    Input in(memory_source("+007 12x\n-3", piece), 5);
+    const std::string seen[] = {"+007", "12", "x", "-3"};
+    const bool joined[] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i) {
+      const CoordinateRead read = read_coordinate(in);
+      EXPECT_EQ(read.text(), seen[i]) << "piece " << piece;
+      EXPECT_EQ(read.joined, joined[i]) << seen[i];
+      if (read.status == CoordinateRead::kNotNumber) skip_line(in);
+    }
+  }
+}
+
+TEST(CoordinateTest, RejectedTextKnowsItsLine) {
+  for (const std::size_t capacity : {3, 1 << 16}) {
+    Input in(memory_source("1\n\n2 x\n\n\n  yy 3\n"), capacity);
+    std::vector<long> lines;
+    for (;;) {
+      const CoordinateRead read = read_coordinate(in);
+      if (read.status == CoordinateRead::kEnd) break;
+      if (read.status == CoordinateRead::kNotNumber) {
+        lines.push_back(read.where.line);
+        skip_line(in);
+      }
+    }
+    EXPECT_EQ(lines, (std::vector<long>{3, 6})) << "capacity " << capacity;
   }
 }
 

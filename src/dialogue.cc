@@ -8,6 +8,7 @@
 #include "coordinate.h"
 #include "grid.h"
 #include "number_text.h"
+#include "safe_text.h"
 
 namespace {
 
@@ -22,31 +23,11 @@ char* put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// Quotes rejected input for an error line: printable ASCII as it is, every
-// other byte (and the quote and backslash) as \xHH, so that nothing typed can
-// move the cursor or change the terminal.
-std::string quote(const CoordinateRead& read) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text = "\"";
-  for (const char ch : read.text()) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      text.push_back(ch);
-    } else {
-      text += "\\x";
-      text.push_back(kHex[c >> 4]);
-      text.push_back(kHex[c & 15]);
-    }
-  }
-  text += read.cut ? "\"..." : "\"";
-  return text;
-}
-
 // One run of the dialogue: the streams, and what outlives a cycle.
 class Dialogue {
  public:
-  Dialogue(Input& in, Output& out, Output& err)
-      : in_(in), out_(out), err_(err) {}
+  Dialogue(Input& in, Output& out, Output& err, ErrorStyle style)
+      : in_(in), out_(out), err_(err), style_(style) {}
 
   int run();
 
@@ -55,13 +36,19 @@ class Dialogue {
 
   Outcome read_point(std::string_view prompt, int32_t& x, int32_t& y);
   void write_report(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  void report_rejected(const CoordinateRead& read);
+  void report_rejected(const CoordinateRead& read,
+                       const CoordinateRead* word_start);
+  std::string place(const Location& where) const;
   void complain(std::string_view message);
 
   Input& in_;
   Output& out_;
   Output& err_;
+  const ErrorStyle style_;
   bool rejected_ = false;
+  bool source_failed_ = false;  // a named source could not be read
+  int input_error_ = 0;         // why unnamed standard input could not be
+  bool read_any_ = false;       // a coordinate or rejected text has been read
   // The first report writes the path in general notation; every later value
   // is a plain whole number.
   bool plain_path_ = false;
@@ -74,6 +61,18 @@ int Dialogue::run() {
       return !out_.failed();
     }
     return out_.flush();
+  });
+  // A file named on the command line that cannot be read is reported at
+  // once and skipped, as cat does; standard input alone failing is reported
+  // when the run ends.
+  in_.set_failure_hook([this](const Source& source, int error) {
+    if (source.named) {
+      source_failed_ = true;
+      complain(printable(source.name, style_.utf8) + ": " +
+               std::strerror(error));
+    } else {
+      input_error_ = error;
+    }
   });
 
   bool inside_cycle = false;  // the input ended with a cycle begun
@@ -92,6 +91,7 @@ int Dialogue::run() {
     if (out_.failed()) break;
   }
   in_.set_wait_hook(nullptr);
+  in_.set_failure_hook(nullptr);
 
   // The input ended or the output failed: end the open prompt line.
   if (!out_.failed()) {
@@ -103,15 +103,16 @@ int Dialogue::run() {
              std::strerror(out_.error()));
     return 1;
   }
-  if (in_.error() != 0) {
-    complain(std::string("cannot read input: ") + std::strerror(in_.error()));
+  if (input_error_ != 0) {
+    complain(std::string("cannot read input: ") + std::strerror(input_error_));
     return 1;
   }
   if (inside_cycle) {
-    complain("input ended before both points were complete");
+    complain(place(in_.end_location()) +
+             "input ended before both points were complete");
     return 1;
   }
-  return rejected_ ? 1 : 0;
+  return rejected_ || source_failed_ ? 1 : 0;
 }
 
 // Writes the prompt and reads two coordinates. Rejected text is reported, the
@@ -121,20 +122,32 @@ Dialogue::Outcome Dialogue::read_point(std::string_view prompt, int32_t& x,
                                        int32_t& y) {
   for (;;) {
     out_.write(prompt);
-    CoordinateRead read = read_coordinate(in_);
-    if (read.status == CoordinateRead::kValue) {
-      x = read.value;
-      read = read_coordinate(in_);
-      if (read.status == CoordinateRead::kValue) {
-        y = read.value;
+    const CoordinateRead first = read_coordinate(in_);
+    // Whether `first` begins a word: text read before it belongs to a point
+    // that stays, so a rejected word that began there is quoted from the
+    // rejected byte only.
+    const bool first_begins_word = !first.joined || !read_any_;
+    read_any_ |= first.status != CoordinateRead::kEnd;
+    const CoordinateRead* rejected = &first;
+    const CoordinateRead* word_start = nullptr;
+    CoordinateRead second;
+    if (first.status == CoordinateRead::kValue) {
+      x = first.value;
+      second = read_coordinate(in_);
+      if (second.status == CoordinateRead::kValue) {
+        y = second.value;
         return Outcome::kRead;
       }
-      if (read.status == CoordinateRead::kEnd) return Outcome::kEndedPartway;
+      if (second.status == CoordinateRead::kEnd) return Outcome::kEndedPartway;
+      rejected = &second;
+      // The rejected text goes on from the first coordinate of this point,
+      // which is thrown away with it: quote the word whole.
+      if (second.joined && first_begins_word) word_start = &first;
     }
-    if (read.status == CoordinateRead::kEnd || out_.failed()) {
+    if (rejected->status == CoordinateRead::kEnd || out_.failed()) {
       return Outcome::kEnded;
     }
-    report_rejected(read);
+    report_rejected(*rejected, word_start);
     skip_line(in_);
   }
 }
@@ -164,20 +177,45 @@ void Dialogue::write_report(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   plain_path_ = true;
 }
 
-void Dialogue::report_rejected(const CoordinateRead& read) {
+// Reports rejected text, quoted from the start of its word when that is
+// given, up to kQuoteLimit bytes.
+void Dialogue::report_rejected(const CoordinateRead& read,
+                               const CoordinateRead* word_start) {
   rejected_ = true;
+  std::string text(read.text());
+  bool cut = read.cut;
+  if (word_start != nullptr) {
+    text.insert(0, word_start->text());
+    cut |= word_start->cut;
+    if (word_start->cut) text.resize(word_start->size);
+    if (text.size() > kQuoteLimit) {
+      text.resize(kQuoteLimit);
+      cut = true;
+    }
+  }
+  const std::string quote = quoted(text, cut, style_.utf8);
   if (read.status == CoordinateRead::kOutOfRange) {
-    complain(quote(read) + " is outside -2147483648 to 2147483647");
+    complain(place(read.where) + quote +
+             " is outside -2147483648 to 2147483647");
   } else {
-    complain(quote(read) +
+    complain(place(read.where) + quote +
              " is not a whole number from -2147483648 to 2147483647");
   }
 }
 
+// "NAME:LINE: " for an error about input that is not typed at a terminal.
+std::string Dialogue::place(const Location& where) const {
+  if (where.source == nullptr || where.source->terminal) return {};
+  return printable(where.source->name, style_.utf8) + ":" +
+         std::to_string(where.line) + ": ";
+}
+
 // An error line on the error stream, after everything written so far, so
-// that the two streams stay in order on a console.
+// that the two streams stay in order on a console; it starts a line of its
+// own when both streams reach the same place.
 void Dialogue::complain(std::string_view message) {
   out_.flush();
+  if (style_.shares_output && !out_.at_line_start()) err_.write("\n");
   err_.write(kProgram);
   err_.write(message);
   err_.write("\n");
@@ -186,6 +224,6 @@ void Dialogue::complain(std::string_view message) {
 
 }  // namespace
 
-int run_dialogue(Input& in, Output& out, Output& err) {
-  return Dialogue(in, out, err).run();
+int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style) {
+  return Dialogue(in, out, err, style).run();
 }

@@ -4,11 +4,20 @@
 #include "input.h"
 #include "output.h"
 
+// How error lines are written, from what the caller knows of the streams.
+struct ErrorStyle {
+  // The locale is UTF-8: quotes show printable characters as typed.
+  bool utf8 = false;
+  // Standard error reaches the same terminal or file as standard output, so
+  // an error line after an unfinished output line starts a line of its own.
+  bool shares_output = false;
+};
+
 // Runs the console dialogue: asks for two points, reads them from `in`,
 // writes their report to `out`, and asks again until the input ends or the
 // output fails. Rejected input and failures are reported on `err`. Returns
-// the exit status: 0 when the input ended cleanly with nothing rejected,
-// otherwise 1.
-int run_dialogue(Input& in, Output& out, Output& err);
+// the exit status: 0 when the input ended cleanly with nothing rejected and
+// every source read, otherwise 1.
+int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style = {});
 
 #endif  // GRID_DISTANCE_DIALOGUE_H_

@@ -1,41 +1,122 @@
 #include "input.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 Source fd_source(int fd) {
-  return Source{[fd](char* buffer, std::size_t capacity, std::string_view) {
+  Source source;
+  source.read = [fd](char* buffer, std::size_t capacity, std::string_view) {
     for (;;) {
       const ssize_t n = ::read(fd, buffer, capacity);
       if (n >= 0 || errno != EINTR) return static_cast<long>(n);
     }
-  }};
+  };
+  source.terminal = isatty(fd) != 0;
+  return source;
 }
 
-Input::Input(Source source, std::size_t capacity)
-    : source_(std::move(source)),
+namespace {
+
+// An open file descriptor, closed when the last copy of the source goes.
+struct OpenFile {
+  int fd = -1;
+  bool done = false;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+Source file_source(const std::string& path) {
+  auto file = std::make_shared<OpenFile>();
+  Source source;
+  source.read = [file, path](char* buffer, std::size_t capacity,
+                             std::string_view) -> long {
+    if (file->done) return 0;
+    if (file->fd < 0) {
+      do {
+        file->fd = ::open(path.c_str(), O_RDONLY);
+      } while (file->fd < 0 && errno == EINTR);
+      if (file->fd < 0) {
+        file->done = true;
+        return -1;
+      }
+    }
+    ssize_t n;
+    do {
+      n = ::read(file->fd, buffer, capacity);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      const int error = errno;
+      ::close(file->fd);
+      file->fd = -1;
+      file->done = true;
+      errno = error;
+    }
+    return static_cast<long>(n);
+  };
+  source.name = path;
+  source.named = true;
+  return source;
+}
+
+Input::Input(std::vector<Source> sources, std::size_t capacity)
+    : sources_(std::move(sources)),
       buffer_(new char[capacity + kPadding]()),
       capacity_(capacity),
       next_(buffer_.get()),
-      end_(buffer_.get()) {}
+      end_(buffer_.get()),
+      counted_(buffer_.get()) {
+  if (sources_.empty()) sources_.push_back(Source{});
+}
+
+Input::Input(Source source, std::size_t capacity)
+    : Input(std::vector<Source>{std::move(source)}, capacity) {}
+
+Location Input::location_of(const char* p) {
+  if (p < counted_) {  // earlier in the block than asked before: not expected
+    p = counted_;
+  }
+  counted_line_ += std::count(counted_, p, '\n');
+  counted_ = p;
+  return {&sources_[current_], counted_line_};
+}
 
 bool Input::refill() {
   if (ended_) return false;
-  std::string prompt;
-  if (wait_hook_ && !wait_hook_(prompt)) {
-    ended_ = true;
-    return false;
+  if (end_ != buffer_.get()) {
+    // The whole block is read: keep the place of its last byte, and count
+    // the lines it ends.
+    last_ = location_of(end_ - 1);
+    counted_line_ += end_[-1] == '\n';
+    next_ = end_ = counted_ = buffer_.get();
   }
-  const long n = source_.read(buffer_.get(), capacity_, prompt);
-  if (n <= 0) {
-    if (n < 0) error_ = errno != 0 ? errno : EIO;
-    ended_ = true;
-    return false;
+  for (;;) {
+    std::string prompt;
+    if (wait_hook_ && !wait_hook_(prompt)) {
+      ended_ = true;
+      return false;
+    }
+    const long n = sources_[current_].read(buffer_.get(), capacity_, prompt);
+    if (n > 0) {
+      next_ = counted_ = buffer_.get();
+      end_ = next_ + n;
+      std::memset(buffer_.get() + n, 0, kPadding);
+      return true;
+    }
+    if (n < 0 && failure_hook_) {
+      failure_hook_(sources_[current_], errno != 0 ? errno : EIO);
+    }
+    if (current_ + 1 == sources_.size()) {
+      ended_ = true;
+      return false;
+    }
+    ++current_;
+    counted_line_ = 1;
   }
-  next_ = buffer_.get();
-  end_ = next_ + n;
-  std::memset(buffer_.get() + n, 0, kPadding);
-  return true;
 }

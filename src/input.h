@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Fills `buffer` with up to `capacity` bytes; returns how many, 0 at the end
 // of input, or -1 on failure with errno set. `prompt` is the unfinished line
@@ -13,30 +14,55 @@
 using ReadFn = std::function<long(char* buffer, std::size_t capacity,
                                   std::string_view prompt)>;
 
-// Where input comes from. A source that shows the prompt itself is handed the
-// unfinished output line instead of having it written before each wait.
+// One stream of input bytes and what error lines call it.
 struct Source {
   ReadFn read;
+  // In locations and failures: a file name, or "(standard input)".
+  std::string name = "(standard input)";
+  // Named on the command line: a failure reads "NAME: reason" rather than
+  // "cannot read input: reason".
+  bool named = false;
+  // Typed at a terminal: the line is on the screen, so errors name no place.
+  bool terminal = false;
+  // Draws the unfinished output line itself instead of having it written
+  // before each wait (a line editor).
   bool shows_prompt = false;
 };
 
 // A source reading a file descriptor, retrying interrupted reads.
 Source fd_source(int fd);
 
-// Buffered input: bytes are read from the source in large blocks and scanned
-// from memory. Before each read, which may block, the wait hook runs so that
-// everything written so far is on the screen; it sets the prompt text, and
-// returning false ends the input instead (the output has failed).
+// A source reading the file at `path`, opened when it is first read (so that
+// files are opened in turn) and closed at its end. Failing to open it is a
+// failed read.
+Source file_source(const std::string& path);
+
+// Where a byte of input came from. `source` is null when nothing was read.
+struct Location {
+  const Source* source = nullptr;
+  long line = 0;
+};
+
+// Buffered input over one or more sources read in turn as one stream: bytes
+// are read in large blocks and scanned from memory. Before each read, which
+// may block, the wait hook runs so that everything written so far is on the
+// screen; it sets the prompt text, and returning false ends the input
+// instead (the output has failed).
 class Input {
  public:
   static constexpr std::size_t kPadding = 16;
 
   using WaitHook = std::function<bool(std::string& prompt)>;
+  // Told of a source whose read failed; reading goes on with the next
+  // source, if any.
+  using FailureHook = std::function<void(const Source& source, int error)>;
 
+  explicit Input(std::vector<Source> sources, std::size_t capacity = 1 << 16);
   explicit Input(Source source, std::size_t capacity = 1 << 16);
 
   void set_wait_hook(WaitHook hook) { wait_hook_ = std::move(hook); }
-  bool shows_prompt() const { return source_.shows_prompt; }
+  void set_failure_hook(FailureHook hook) { failure_hook_ = std::move(hook); }
+  bool shows_prompt() const { return source().shows_prompt; }
 
   // The next byte, or -1 at the end of input (or after a failed read).
   int peek() { return fill() ? static_cast<unsigned char>(*next_) : -1; }
@@ -53,20 +79,34 @@ class Input {
   // Reads more if every buffered byte is read; false at the end of input.
   bool fill() { return next_ != end_ || refill(); }
 
-  // The errno of a failed read, or 0.
-  int error() const { return error_; }
+  // The source and line of the buffered byte at `p`. Lines are counted only
+  // when asked for and each byte once, so that counting costs the scan
+  // nothing until an error line needs a place.
+  Location location_of(const char* p);
+  // The source and line of the last byte read, at the end of input.
+  Location end_location() const { return last_; }
+
+  // The source being read (at the end: the last one).
+  const Source& source() const { return sources_[current_]; }
 
  private:
   bool refill();
+  bool read_block();
 
-  Source source_;
+  std::vector<Source> sources_;
+  std::size_t current_ = 0;
   WaitHook wait_hook_;
+  FailureHook failure_hook_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   const char* next_;
   const char* end_;
+  // Line counting: the byte at `counted_` (in this block) is on line
+  // `counted_line_` of the current source.
+  const char* counted_;
+  long counted_line_ = 1;
+  Location last_;
   bool ended_ = false;
-  int error_ = 0;
 };
 
 #endif  // GRID_DISTANCE_INPUT_H_

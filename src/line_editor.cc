@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -29,7 +30,18 @@ void start_editor() {
   rl_variable_bind("enable-bracketed-paste", "off");
   using_history();
 }
-char* edit_line(const char* prompt) { return readline(prompt); }
+char* edit_line(const char* prompt) {
+  char* line = readline(prompt);
+  // Readline moves to the next line after Enter only when the cursor is not
+  // at the start of one: with an empty prompt an empty line would leave no
+  // trace. Move on as a plain terminal does.
+  if (line != nullptr && *prompt == '\0' && *line == '\0') {
+    std::FILE* screen = rl_outstream != nullptr ? rl_outstream : stdout;
+    std::fputc('\n', screen);
+    std::fflush(screen);
+  }
+  return line;
+}
 void save_line(const char* line) { add_history(line); }
 void free_line(char* line) { std::free(line); }
 }  // namespace
@@ -75,15 +87,19 @@ class EditedLines {
 
 }  // namespace
 
-Source console_source() {
+Source standard_input() {
   if (!kHaveEditor || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     return fd_source(STDIN_FILENO);
   }
-  start_editor();
+  static const bool started = (start_editor(), true);
+  (void)started;
   auto lines = std::make_shared<EditedLines>();
-  return Source{
-      [lines](char* buffer, std::size_t capacity, std::string_view prompt) {
-        return lines->read(buffer, capacity, prompt);
-      },
-      true};
+  Source source;
+  source.read = [lines](char* buffer, std::size_t capacity,
+                        std::string_view prompt) {
+    return lines->read(buffer, capacity, prompt);
+  };
+  source.terminal = true;
+  source.shows_prompt = true;
+  return source;
 }

@@ -3,9 +3,9 @@
 
 #include "input.h"
 
-// The console's input: typed lines through a line editor (with history for
-// the run) when standard input and output are both terminals and the build
-// has one; otherwise plain reads of standard input.
-Source console_source();
+// Standard input: typed lines through a line editor (with history for the
+// run) when standard input and output are both terminals and the build has
+// one; otherwise plain reads.
+Source standard_input();
 
 #endif  // GRID_DISTANCE_LINE_EDITOR_H_

@@ -1,11 +1,9 @@
-#include <unistd.h>
+#include <clocale>
 
-#include "dialogue.h"
-#include "line_editor.h"
+#include "program.h"
 
-int main() {
-  Output out(fd_writer(STDOUT_FILENO));
-  Output err(fd_writer(STDERR_FILENO), 1024);
-  Input in(console_source());
-  return run_dialogue(in, out, err);
+int main(int argc, char* argv[]) {
+  // Character types from the environment, for showing rejected text.
+  std::setlocale(LC_CTYPE, "");
+  return run_program(argc, argv);
 }

@@ -39,8 +39,12 @@ void Output::write_in_pieces(std::string_view text) {
 }
 
 bool Output::emit(const char* data, std::size_t size) {
-  if (error_ == 0 && size > 0 && !write_(data, size)) {
-    error_ = errno != 0 ? errno : EIO;
+  if (error_ == 0 && size > 0) {
+    if (write_(data, size)) {
+      last_ = data[size - 1];
+    } else {
+      error_ = errno != 0 ? errno : EIO;
+    }
   }
   return error_ == 0;
 }
@@ -58,5 +62,6 @@ std::string Output::take_partial_line() {
   std::string partial(line, end_);
   emit(buffer_.get(), static_cast<std::size_t>(line - buffer_.get()));
   end_ = buffer_.get();
+  last_ = '\n';
   return partial;
 }

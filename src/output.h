@@ -48,6 +48,12 @@ class Output {
   // buffer, returning it: a line editor shows it as its prompt.
   std::string take_partial_line();
 
+  // Whether everything handed to the write function so far ends with a line
+  // feed (or nothing was): the screen is at the start of a line. A line
+  // taken by take_partial_line() counts as ended, since the line editor
+  // that shows it ends it.
+  bool at_line_start() const { return last_ == '\n'; }
+
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }
 
@@ -60,6 +66,7 @@ class Output {
   char* end_;
   char* limit_;
   int error_ = 0;
+  char last_ = '\n';
 };
 
 #endif  // GRID_DISTANCE_OUTPUT_H_

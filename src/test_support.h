@@ -18,16 +18,17 @@ inline Source memory_source(std::string data, std::size_t piece = 1 << 20,
                             std::vector<std::string>* prompts = nullptr,
                             bool shows_prompt = false) {
   auto rest = std::make_shared<std::string>(std::move(data));
-  return Source{
-      [rest, piece, prompts](char* buffer, std::size_t capacity,
-                             std::string_view prompt) {
-        if (prompts) prompts->emplace_back(prompt);
-        const std::size_t n = std::min({rest->size(), capacity, piece});
-        std::memcpy(buffer, rest->data(), n);
-        rest->erase(0, n);
-        return static_cast<long>(n);
-      },
-      shows_prompt};
+  Source source;
+  source.read = [rest, piece, prompts](char* buffer, std::size_t capacity,
+                                       std::string_view prompt) {
+    if (prompts) prompts->emplace_back(prompt);
+    const std::size_t n = std::min({rest->size(), capacity, piece});
+    std::memcpy(buffer, rest->data(), n);
+    rest->erase(0, n);
+    return static_cast<long>(n);
+  };
+  source.shows_prompt = shows_prompt;
+  return source;
 }
 
 // Appends everything written to `text`.

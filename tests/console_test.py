@@ -3,13 +3,20 @@
 import os
 import signal
 import subprocess
+import tempfile
 import unittest
 
 PROGRAM = os.environ["GRID_DISTANCE"]
+VERSION = os.environ.get("GRID_DISTANCE_VERSION", "")
+STDIN = b"(standard input)"
 
 P1 = b"Enter the first point's coordinates: "
 P2 = b"\nEnter the second point's coordinates: "
-ENDED_INSIDE = b"grid-distance: input ended before both points were complete\n"
+
+
+def ended_inside(line, name=STDIN):
+    return (b"grid-distance: " + name + b":" + str(line).encode() +
+            b": input ended before both points were complete\n")
 
 
 def report(point1, point2, path, distance):
@@ -18,22 +25,30 @@ def report(point1, point2, path, distance):
             b")\nPath    : (" + path + b")\nDistance: " + distance + b"\n\n\n")
 
 
-def not_coordinate(quoted):
-    return (b"grid-distance: " + quoted +
+def where(line, name):
+    return b"" if line is None else name + b":" + str(line).encode() + b": "
+
+
+def not_coordinate(quoted, line=1, name=STDIN):
+    return (b"grid-distance: " + where(line, name) + quoted +
             b" is not a whole number from -2147483648 to 2147483647\n")
 
 
-def out_of_range(quoted):
-    return (b"grid-distance: " + quoted +
+def out_of_range(quoted, line=1, name=STDIN):
+    return (b"grid-distance: " + where(line, name) + quoted +
             b" is outside -2147483648 to 2147483647\n")
 
 
 EXAMPLE = report(b"3 , 4", b"6 , 2", b"3 , 2", b"3")
 
 
-def run(stdin, **kwargs):
-    return subprocess.run([PROGRAM], input=stdin, capture_output=True,
-                          timeout=60, **kwargs)
+# The C locale unless a test says otherwise.
+C_LOCALE = dict(os.environ, LC_ALL="C")
+
+
+def run(stdin, args=(), env=None, **kwargs):
+    return subprocess.run([PROGRAM, *args], input=stdin, capture_output=True,
+                          timeout=60, env=env or C_LOCALE, **kwargs)
 
 
 # (name, input, standard output, standard error, exit status)
@@ -75,26 +90,28 @@ CASES = [
      report(b"1 , 1", b"1 , 1", b"0 , 0", b"0") + P1 + b"\n", b"", 0),
     ("empty input", b"", P1 + b"\n", b"", 0),
     ("blank lines only", b"\n" * 1000000, P1 + b"\n", b"", 0),
-    ("ends after one number", b"3", P1 + b"\n", ENDED_INSIDE, 1),
+    ("ends after one number", b"3", P1 + b"\n", ended_inside(1), 1),
     ("ends inside the second point", b"3 4\n6\n", P1 + P2 + b"\n",
-     ENDED_INSIDE, 1),
+     ended_inside(2), 1),
+    ("ends after blank lines", b"3 4\n6\n\n\n", P1 + P2 + b"\n",
+     ended_inside(4), 1),
     ("bad first point is asked again", b"abc 1\n3 4\n6 2\n",
      P1 + P1 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"abc"'), 1),
     ("bad second point keeps the first", b"3 4\n6 x\n6 2\n",
-     P1 + P2 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"x"'), 1),
+     P1 + P2 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"x"', 2), 1),
     ("text right after a number", b"3 4\n6x 2\n6 2\n",
-     P1 + P2 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"x"'), 1),
+     P1 + P2 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"6x"', 2), 1),
     ("lone sign, decimal point", b"- 1\n3.5\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
-     not_coordinate(b'"-"') + not_coordinate(b'".5"'), 1),
+     not_coordinate(b'"-"') + not_coordinate(b'"3.5"', 2), 1),
     ("out of range", b"3 2147483648\n-2147483649\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
-     out_of_range(b'"2147483648"') + out_of_range(b'"-2147483649"'), 1),
+     out_of_range(b'"2147483648"') + out_of_range(b'"-2147483649"', 2), 1),
     ("control bytes and bytes above 127 are escaped",
      b"\x1b[31m\x00\"\\\n\xc3\xa9\xff\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      not_coordinate(b'"\\x1b[31m\\x00\\x22\\x5c"') +
-     not_coordinate(b'"\\xc3\\xa9\\xff"'), 1),
+     not_coordinate(b'"\\xc3\\xa9\\xff"', 2), 1),
     ("long rejected text is cut short", b"z" * 100 + b"\n3 4 6 2\n",
      P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      not_coordinate(b'"' + b"z" * 32 + b'"...'), 1),
@@ -102,9 +119,10 @@ CASES = [
      P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      out_of_range(b'"' + b"9" * 32 + b'"...'), 1),
     ("ends after a lone sign", b"3 4\n6 -",
-     P1 + P2 + P2 + b"\n", not_coordinate(b'"-"') + ENDED_INSIDE, 1),
+     P1 + P2 + P2 + b"\n", not_coordinate(b'"-"', 2) + ended_inside(2), 1),
     ("rejected text then the end", b"3 4\nabc",
-     P1 + P2 + P2 + b"\n", not_coordinate(b'"abc"') + ENDED_INSIDE, 1),
+     P1 + P2 + P2 + b"\n", not_coordinate(b'"abc"', 2) + ended_inside(2),
+     1),
 ]
 
 
@@ -174,10 +192,228 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(process.returncode, -signal.SIGPIPE)
         self.assertEqual(stderr, b"")
 
-    def test_arguments_are_ignored(self):
-        result = subprocess.run([PROGRAM, "--help", "x"], input=b"3 4\n6 2\n",
-                                capture_output=True, timeout=60)
+    def test_error_line_starts_a_line_of_its_own(self):
+        # Both streams into one file: the unfinished prompt line is ended on
+        # standard error; standard output's bytes stay the same.
+        cases = [
+            (b"1 2 x\n6 2\n", P1 + P2 + b"\n" + not_coordinate(b'"x"') + P2 +
+             report(b"1 , 2", b"6 , 2", b"5 , 0", b"5") + P1 + b"\n"),
+            (b"3", P1 + b"\n" + ended_inside(1)),
+            (b"x\n", P1 + b"\n" + not_coordinate(b'"x"') + P1 + b"\n"),
+        ]
+        for stdin, combined in cases:
+            with self.subTest(stdin), tempfile.TemporaryFile() as both:
+                subprocess.run([PROGRAM], input=stdin, stdout=both,
+                               stderr=subprocess.STDOUT, env=C_LOCALE,
+                               timeout=60)
+                both.seek(0)
+                self.assertEqual(both.read(), combined)
+        # Apart, neither stream gets the extra line feed.
+        result = run(b"1 2 x\n6 2\n")
+        self.assertEqual(result.stderr, not_coordinate(b'"x"'))
+
+
+class WholeWordTest(unittest.TestCase):
+    """A rejected word is quoted from its first byte when its beginning was
+    read for the point now asked again."""
+
+    CASES = [
+        # (a line of input, quoted text); a complete pair follows it
+        (b"1.5", b'"1.5"'),
+        (b"3,4", b'"3,4"'),
+        (b"1e3", b'"1e3"'),
+        (b"0x10", b'"0x10"'),
+        (b"12abc", b'"12abc"'),
+        (b"+007abc", b'"+007abc"'),
+        (b"1-x", b'"1-x"'),
+        (b"1--2", b'"1--2"'),
+        (b"1-99999999999", b'"1-99999999999"'),
+        (b"1" + b"x" * 40, b'"1' + b"x" * 31 + b'"...'),
+        (b"0" * 40 + b"1x", b'"' + b"0" * 32 + b'"...'),
+    ]
+    # The word began in the first point, which is kept.
+    KEPT_FIRST_POINT = [
+        (b"1 2x", b'"x"'),
+        (b"1-2.5", b'".5"'),
+        (b"1-2-3x", b'"x"'),
+    ]
+
+    def test_quotes(self):
+        for text, quoted in self.CASES + self.KEPT_FIRST_POINT:
+            with self.subTest(text):
+                pair = b"6 2" if (text, quoted) in self.KEPT_FIRST_POINT \
+                    else b"3 4 6 2"
+                result = run(text + b"\n" + pair + b"\n")
+                error = (out_of_range(quoted) if b"999999" in text
+                         else not_coordinate(quoted))
+                self.assertEqual(result.stderr, error)
+
+    def test_word_after_a_report_starts_at_the_rejected_byte(self):
+        result = run(b"3 4 6 2x\n")
+        self.assertEqual(result.stdout,
+                         P1 + P2 + EXAMPLE + P1 + P1 + b"\n")
+        self.assertEqual(result.stderr, not_coordinate(b'"x"'))
+
+
+class LocaleTest(unittest.TestCase):
+    UTF8 = dict(os.environ, LC_ALL="C.UTF-8")
+    FULLWIDTH_3 = "\uff13".encode()
+    E_ACUTE = "\u00e9".encode()
+
+    def test_quotes(self):
+        rlo = "\u202e".encode()
+        zwsp = "\u200b".encode()
+        cases = [
+            # (input word, quote in C, quote in UTF-8)
+            (self.FULLWIDTH_3, b'"\\xef\\xbc\\x93"', b'"' + self.FULLWIDTH_3 + b'"'),
+            (b"1" + self.E_ACUTE, b'"1\\xc3\\xa9"', b'"1' + self.E_ACUTE + b'"'),
+            (b"a" + rlo + b"b", b'"a\\xe2\\x80\\xaeb"', b'"a\\xe2\\x80\\xaeb"'),
+            (zwsp, b'"\\xe2\\x80\\x8b"', b'"\\xe2\\x80\\x8b"'),
+            (b"\xc3(", b'"\\xc3("', b'"\\xc3("'),   # invalid sequence
+            (b"\xed\xa0\x80", b'"\\xed\\xa0\\x80"', b'"\\xed\\xa0\\x80"'),
+            (b"\x1b[2J\x7f", b'"\\x1b[2J\\x7f"', b'"\\x1b[2J\\x7f"'),
+            # 31 bytes, then a character that crosses the 32-byte edge: the
+            # cut leaves it out whole.
+            (b"a" * 31 + self.E_ACUTE + b"b",
+             b'"' + b"a" * 31 + b'\\xc3"...', b'"' + b"a" * 31 + b'"...'),
+            (b"a" * 30 + self.E_ACUTE + b"b",
+             b'"' + b"a" * 30 + b'\\xc3\\xa9"...',
+             b'"' + b"a" * 30 + self.E_ACUTE + b'"...'),
+        ]
+        for word, in_c, in_utf8 in cases:
+            for env, quoted in [(C_LOCALE, in_c), (self.UTF8, in_utf8)]:
+                with self.subTest(word=word, locale=env["LC_ALL"]):
+                    result = run(word + b"\n3 4 6 2\n", env=env)
+                    self.assertEqual(result.stderr, not_coordinate(quoted))
+
+    def test_file_names_are_shown_safely(self):
+        with tempfile.TemporaryDirectory() as folder:
+            name = os.path.join(folder.encode(), b"\x1b[2J" + self.E_ACUTE)
+            with open(name, "wb") as f:
+                f.write(b"x\n")
+            shown = folder.encode() + b"/\\x1b[2J" + self.E_ACUTE
+            result = run(b"", args=[name], env=self.UTF8)
+            self.assertEqual(result.stderr, not_coordinate(b'"x"', 1, shown))
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_help(self):
+        for option in ["-h", "--help", "--he", "-hh"]:
+            with self.subTest(option):
+                result = run(b"3 4 6 2\n", args=[option])
+                self.assertEqual((result.stderr, result.returncode), (b"", 0))
+                self.assertTrue(result.stdout.startswith(
+                    b"Usage: grid-distance [OPTION]... [FILE]...\n"))
+                for part in [b"Ctrl-D", b"-h, --help", b"--version",
+                             b"FILE is -", b"Exit status:", b"-2147483648"]:
+                    self.assertIn(part, result.stdout)
+
+    def test_version(self):
+        self.assertTrue(VERSION)
+        for option in ["--version", "--vers"]:
+            with self.subTest(option):
+                result = run(b"", args=[option])
+                self.assertEqual((result.stderr, result.returncode), (b"", 0))
+                lines = result.stdout.split(b"\n")
+                self.assertEqual(lines[0], b"grid-distance " + VERSION.encode())
+                self.assertIn(b"License MIT", result.stdout)
+
+    def test_the_first_of_help_and_version_wins(self):
+        self.assertTrue(run(b"", args=["--version", "--help"]).stdout
+                        .startswith(b"grid-distance "))
+        self.assertTrue(run(b"", args=["--help", "--bogus"]).stdout
+                        .startswith(b"Usage: "))
+
+    def test_wrong_options(self):
+        try_help = b"Try 'grid-distance --help' for more information.\n"
+        cases = [
+            (["--bogus"], b"unrecognized option '--bogus'"),
+            (["-x"], b"invalid option -- 'x'"),
+            (["-hx"], b"invalid option -- 'x'"),
+            (["--help=yes"], b"option '--help' doesn't allow an argument"),
+            (["--"], None),
+            (["a", "--nope"], b"unrecognized option '--nope'"),
+        ]
+        for args, complaint in cases:
+            with self.subTest(args):
+                result = run(b"3 4 6 2\n", args=args)
+                if complaint is None:
+                    self.assertEqual(result.returncode, 0)
+                    continue
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr,
+                                 b"grid-distance: " + complaint + b"\n" +
+                                 try_help)
+                self.assertEqual(result.returncode, 2)
+
+    def test_help_into_a_full_device(self):
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([PROGRAM, "--help"], stdout=full,
+                                    stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(
+            result.stderr,
+            b"grid-distance: cannot write output: No space left on device\n")
+        self.assertEqual(result.returncode, 1)
+
+
+class OperandTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+
+    def file(self, name, data):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def test_files_read_as_one_stream_like_cat(self):
+        a = self.file("a", b"3 4\n6")      # ends inside a line
+        b = self.file("b", b" 2\n1 1\n")
+        c = self.file("c", b"1 1\n")
+        for args in [[a, b, c], [a, "-", c], ["--", a, b, c]]:
+            with self.subTest(args):
+                stdin = b" 2\n1 1\n" if "-" in args else b""
+                result = run(stdin, args=args)
+                self.assertEqual(result.stdout,
+                                 P1 + P2 + EXAMPLE + P1 + P2 +
+                                 report(b"1 , 1", b"1 , 1", b"0 , 0", b"0") +
+                                 P1 + b"\n")
+                self.assertEqual((result.stderr, result.returncode), (b"", 0))
+        catted = subprocess.run(["sh", "-c", 'cat "$@" | "$0"', PROGRAM, a, b,
+                                 c], capture_output=True, timeout=60)
+        self.assertEqual(catted.stdout, run(b"", args=[a, b, c]).stdout)
+
+    def test_unreadable_files_are_reported_and_skipped(self):
+        a = self.file("a", b"3 4\n")
+        b = self.file("b", b"6 2\n")
+        missing = os.path.join(self.folder, "missing")
+        result = run(b"", args=[a, missing, self.folder, b])
         self.assertEqual(result.stdout, P1 + P2 + EXAMPLE + P1 + b"\n")
+        self.assertEqual(result.stderr,
+                         b"grid-distance: " + missing.encode() +
+                         b": No such file or directory\n"
+                         b"grid-distance: " + self.folder.encode() +
+                         b": Is a directory\n")
+        self.assertEqual(result.returncode, 1)
+
+    def test_locations_name_each_file_and_line(self):
+        a = self.file("a", b"3 4\n\n6 x\n")
+        b = self.file("b", b"6 2\n\n\n1 y\n")
+        result = run(b"1 1\n1 z\n", args=[a, b, "-"])
+        self.assertEqual(
+            result.stderr,
+            not_coordinate(b'"x"', 3, a.encode()) +
+            not_coordinate(b'"y"', 4, b.encode()) +
+            not_coordinate(b'"z"', 2) + ended_inside(2))
+        self.assertEqual(result.returncode, 1)
+
+    def test_end_of_input_names_the_last_line_read(self):
+        a = self.file("a", b"3 4\n6\n")
+        empty = self.file("empty", b"")
+        result = run(b"", args=[a, empty])
+        self.assertEqual(result.stderr, ended_inside(2, a.encode()))
 
 
 if __name__ == "__main__":

@@ -108,6 +108,32 @@ class TerminalTest(unittest.TestCase):
             "2147483647",
             FIRST])
 
+    def test_error_line_starts_a_line_of_its_own(self):
+        self.screen.wait_for_text(FIRST)
+        self.screen.enter("1 2 x")
+        self.screen.wait_for(lambda s: s.count(SECOND) == 2)
+        self.wait_until_blocked()
+        self.assertEqual(self.screen.lines()[:6], [
+            FIRST + " 1 2 x",
+            "",
+            SECOND,
+            'grid-distance: "x" is not a whole number from -2147483648 to '
+            "2147483647",
+            "",
+            SECOND])
+
+    def test_empty_lines_typed_stay_on_the_screen(self):
+        self.screen.wait_for_text(FIRST)
+        self.screen.enter("3")
+        for _ in range(2):
+            self.wait_until_blocked()
+            self.screen.send("Enter")
+        self.wait_until_blocked()
+        self.screen.enter("4")
+        self.screen.wait_for_text(SECOND)
+        self.assertEqual(self.screen.lines()[:6],
+                         [FIRST + " 3", "", "", "4", "", SECOND])
+
     def test_end_of_input_ends_the_prompt_line(self):
         self.screen.wait_for_text(FIRST)
         self.wait_until_blocked()

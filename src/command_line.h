@@ -1,0 +1,28 @@
+#ifndef GRID_DISTANCE_COMMAND_LINE_H_
+#define GRID_DISTANCE_COMMAND_LINE_H_
+
+#include <string>
+#include <vector>
+
+// What the command line asks for: the dialogue over the operands (files, "-"
+// for standard input, none for standard input), the help or the version, or
+// nothing but a complaint about a wrong option.
+struct CommandLine {
+  enum Action { kRun, kHelp, kVersion, kUsageError };
+  Action action = kRun;
+  std::vector<std::string> operands;
+  std::string complaint;  // for kUsageError: what was wrong, one line
+};
+
+// Reads the arguments after the program name, the GNU way: options may come
+// anywhere before "--", long options may be shortened while they stay
+// unambiguous, and "-" is an operand.
+CommandLine parse_command_line(const std::vector<std::string>& arguments);
+
+// The text of --help, --version, and the line after a usage complaint.
+std::string help_text();
+std::string version_text();
+inline constexpr char kTryHelp[] =
+    "Try 'grid-distance --help' for more information.\n";
+
+#endif  // GRID_DISTANCE_COMMAND_LINE_H_

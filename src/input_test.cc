@@ -1,0 +1,79 @@
+#include "input.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+Source named(std::string name, Source source) {
+  source.name = std::move(name);
+  source.named = true;
+  return source;
+}
+
+Source failing(std::string name, int error) {
+  Source source;
+  source.read = [error](char*, std::size_t, std::string_view) {
+    errno = error;
+    return -1L;
+  };
+  return named(std::move(name), source);
+}
+
+std::string read_all(Input& in) {
+  std::string text;
+  while (in.peek() >= 0) {
+    text.push_back(static_cast<char>(in.peek()));
+    in.advance();
+  }
+  return text;
+}
+
+// Sources are read in turn as one stream; failed ones are told and skipped.
+TEST(InputTest, ReadsSourcesInTurn) {
+  std::vector<Source> sources;
+  sources.push_back(named("a", memory_source("1 2", 2)));
+  sources.push_back(failing("b", ENOENT));
+  sources.push_back(named("c", memory_source("")));
+  sources.push_back(named("d", memory_source("\n3\n")));
+  Input in(std::move(sources), 4);
+  std::vector<std::string> failures;
+  in.set_failure_hook([&](const Source& source, int error) {
+    failures.push_back(source.name + ":" + std::to_string(error));
+  });
+  EXPECT_EQ(read_all(in), "1 2\n3\n");
+  EXPECT_EQ(failures, std::vector<std::string>{"b:" + std::to_string(ENOENT)});
+}
+
+// Lines are counted per source, across blocks; the end is placed at the
+// last byte read.
+TEST(InputTest, Locations) {
+  for (const std::size_t capacity : {1, 3, 1 << 16}) {
+    std::vector<Source> sources;
+    sources.push_back(named("a", memory_source("x\n\ny\n")));
+    sources.push_back(named("b", memory_source("\nz")));
+    sources.push_back(named("c", memory_source("")));
+    Input in(std::move(sources), capacity);
+    std::vector<std::string> seen;
+    while (in.fill()) {
+      const char c = *in.cursor();
+      if (c != '\n') {
+        const Location where = in.location_of(in.cursor());
+        seen.push_back(std::string(1, c) + "@" + where.source->name + ":" +
+                       std::to_string(where.line));
+      }
+      in.advance();
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"x@a:1", "y@a:3", "z@b:2"}))
+        << "capacity " << capacity;
+    EXPECT_EQ(in.end_location().source->name, "b");
+    EXPECT_EQ(in.end_location().line, 2);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "program.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "dialogue.h"
+#include "line_editor.h"
+#include "safe_text.h"
+
+namespace {
+
+// Whether standard output and standard error lead to the same terminal,
+// file or pipe.
+bool error_shares_output() {
+  struct stat out, err;
+  return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+         out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
+
+// Writes the help or version text; a failed write is an error, as with
+// other tools.
+int write_text(Output& out, Output& err, const std::string& text) {
+  out.write(text);
+  if (out.flush()) return 0;
+  err.write(std::string("grid-distance: cannot write output: ") +
+            std::strerror(out.error()) + "\n");
+  err.flush();
+  return 1;
+}
+
+}  // namespace
+
+int run_program(int argc, char* argv[]) {
+  const CommandLine line =
+      parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  Output out(fd_writer(STDOUT_FILENO));
+  Output err(fd_writer(STDERR_FILENO), 1024);
+  const bool utf8 = locale_is_utf8();
+  switch (line.action) {
+    case CommandLine::kHelp:
+      return write_text(out, err, help_text());
+    case CommandLine::kVersion:
+      return write_text(out, err, version_text());
+    case CommandLine::kUsageError:
+      err.write("grid-distance: " + printable(line.complaint, utf8) + "\n" +
+                kTryHelp);
+      err.flush();
+      return 2;
+    case CommandLine::kRun:
+      break;
+  }
+
+  std::vector<Source> sources;
+  for (const std::string& operand : line.operands) {
+    if (operand == "-") {
+      sources.push_back(standard_input());
+      sources.back().named = true;
+    } else {
+      sources.push_back(file_source(operand));
+    }
+  }
+  if (sources.empty()) sources.push_back(standard_input());
+  Input in(std::move(sources));
+  return run_dialogue(in, out, err, {utf8, error_shares_output()});
+}

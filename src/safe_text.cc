@@ -1,0 +1,89 @@
+#include "safe_text.h"
+
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+
+#if __has_include(<langinfo.h>)
+#include <langinfo.h>
+#endif
+
+namespace {
+
+void append_hex(std::string& out, unsigned char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out.push_back(kHex[c >> 4]);
+  out.push_back(kHex[c & 15]);
+}
+
+bool plain_ascii(unsigned char c, bool quoting) {
+  return c >= 0x20 && c < 0x7f && !(quoting && (c == '"' || c == '\\'));
+}
+
+// The length of the character at the start of `text` if it is valid UTF-8,
+// printable and at least a column wide; 0 if not; -1 if `text` ends inside
+// what could still become a valid character.
+int shown_character(std::string_view text) {
+  std::mbstate_t state{};
+  wchar_t wc = 0;
+  const std::size_t n = std::mbrtowc(&wc, text.data(), text.size(), &state);
+  if (n == static_cast<std::size_t>(-2)) return -1;
+  if (n == static_cast<std::size_t>(-1) || n == 0) return 0;
+  if (!std::iswprint(static_cast<std::wint_t>(wc))) return 0;
+#if defined(__unix__) || defined(__APPLE__)
+  if (::wcwidth(wc) < 1) return 0;
+#endif
+  return static_cast<int>(n);
+}
+
+// The shared loop: `stop_at_partial` ends the text before a character cut
+// off at its end, instead of escaping its bytes.
+std::string escape(std::string_view text, bool utf8, bool quoting,
+                   bool stop_at_partial) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (plain_ascii(c, quoting)) {
+        out.push_back(static_cast<char>(c));
+      } else {
+        append_hex(out, c);
+      }
+      ++i;
+      continue;
+    }
+    const int n = utf8 ? shown_character(text.substr(i)) : 0;
+    if (n < 0 && stop_at_partial) break;
+    if (n > 0) {
+      out.append(text, i, static_cast<std::size_t>(n));
+      i += static_cast<std::size_t>(n);
+    } else {
+      append_hex(out, c);
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text, bool utf8) {
+  return escape(text, utf8, false, false);
+}
+
+std::string quoted(std::string_view text, bool cut, bool utf8) {
+  return '"' + escape(text, utf8, true, cut) + (cut ? "\"..." : "\"");
+}
+
+bool locale_is_utf8() {
+#if __has_include(<langinfo.h>)
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
+                                std::strcmp(codeset, "utf8") == 0);
+#else
+  return false;
+#endif
+}

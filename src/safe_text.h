@@ -1,0 +1,23 @@
+#ifndef GRID_DISTANCE_SAFE_TEXT_H_
+#define GRID_DISTANCE_SAFE_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+// Text from outside (rejected input, file names) made safe to show on a
+// terminal: printable ASCII as it is, and with `utf8` (a UTF-8 locale) every
+// valid character that the locale calls printable and at least one column
+// wide as typed. Every other byte (control bytes, invalid sequences,
+// zero-width and format characters such as U+200B or U+202E) is written as
+// \xHH, so that nothing shown can move the cursor or reorder the line.
+std::string printable(std::string_view text, bool utf8);
+
+// `text` in double quotes for an error line, with " and \ also as \xHH. With
+// `cut` the text went on beyond what is given: "..." marks that, after the
+// last complete character.
+std::string quoted(std::string_view text, bool cut, bool utf8);
+
+// Whether the locale's character type, set from the environment, is UTF-8.
+bool locale_is_utf8();
+
+#endif  // GRID_DISTANCE_SAFE_TEXT_H_

@@ -1,0 +1,49 @@
+#include "safe_text.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+// Quotes made in the C locale and, where the machine has one, in UTF-8.
+TEST(SafeTextTest, Quotes) {
+  const char* const saved = std::setlocale(LC_CTYPE, nullptr);
+  const std::string restore = saved != nullptr ? saved : "C";
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr)
+      << "the C.UTF-8 locale is missing";
+  const struct {
+    std::string text;
+    bool cut;
+    std::string in_c;
+    std::string in_utf8;
+  } cases[] = {
+      {"abc", false, "\"abc\"", "\"abc\""},
+      {"a\"b\\c", false, "\"a\\x22b\\x5cc\"", "\"a\\x22b\\x5cc\""},
+      {std::string("\0\x1b\x7f", 3), false, "\"\\x00\\x1b\\x7f\"",
+       "\"\\x00\\x1b\\x7f\""},
+      {"\xef\xbc\x93", false, "\"\\xef\\xbc\\x93\"", "\"\xef\xbc\x93\""},
+      {"\xc3\xa9", true, "\"\\xc3\\xa9\"...", "\"\xc3\xa9\"..."},
+      // U+202E, U+200B, U+0301 (combining), U+0085 (C1 control).
+      {"\xe2\x80\xae\xe2\x80\x8b\xcc\x81\xc2\x85", false,
+       "\"\\xe2\\x80\\xae\\xe2\\x80\\x8b\\xcc\\x81\\xc2\\x85\"",
+       "\"\\xe2\\x80\\xae\\xe2\\x80\\x8b\\xcc\\x81\\xc2\\x85\""},
+      // Overlong, surrogate, invalid continuation.
+      {"\xc0\xaf\xed\xa0\x80\xc3(", false,
+       "\"\\xc0\\xaf\\xed\\xa0\\x80\\xc3(\"",
+       "\"\\xc0\\xaf\\xed\\xa0\\x80\\xc3(\""},
+      // A character cut off at the end: left out when the text was cut,
+      // escaped when the text really ends there.
+      {"ab\xe2\x80", true, "\"ab\\xe2\\x80\"...", "\"ab\"..."},
+      {"ab\xe2\x80", false, "\"ab\\xe2\\x80\"", "\"ab\\xe2\\x80\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quoted(c.text, c.cut, false), c.in_c) << c.text;
+    EXPECT_EQ(quoted(c.text, c.cut, true), c.in_utf8) << c.text;
+  }
+  EXPECT_EQ(printable("a\"b\\c\n\xc3\xa9", true), "a\"b\\c\\x0a\xc3\xa9");
+  std::setlocale(LC_CTYPE, restore.c_str());
+}
+
+}  // namespace
