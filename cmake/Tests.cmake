@@ -36,3 +36,13 @@ foreach(suite console terminal bench_smoke)
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests)
   set_tests_properties(${suite} PROPERTIES ENVIRONMENT "${console_env}")
 endforeach()
+
+# Building and packaging from scratch as a new user would: slow, so only in
+# the tree that asks for it.
+option(GRID_DISTANCE_SETUP_TESTS "Test building, scripts/run and the package"
+       OFF)
+if(GRID_DISTANCE_SETUP_TESTS)
+  add_test(NAME setup
+           COMMAND ${Python3_EXECUTABLE} -m unittest -v setup_test
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests)
+endif()

@@ -1,0 +1,139 @@
+"""Set-up as new users meet it: building without the test tools, the C++
+standard chosen on the command line, scripts/run as a user who is not root
+on a machine without tmux, and the Debian package."""
+
+import glob
+import gzip
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+EXAMPLE_IN = b"3 4\n6 2\n"
+EXAMPLE_OUT = (b"Enter the first point's coordinates: "
+               b"\nEnter the second point's coordinates: "
+               b"\nPoint 1 : (3 , 4)\nPoint 2 : (6 , 2)\nPath    : (3 , 2)\n"
+               b"Distance: 3\n\n\nEnter the first point's coordinates: \n")
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, text=True,
+                          timeout=600, **kwargs)
+
+
+class SetupTest(unittest.TestCase):
+    def setUp(self):
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        self.scratch = scratch.name
+
+    def configure(self, *options):
+        tree = tempfile.mkdtemp(dir=self.scratch)
+        return tree, run(["cmake", "-S", ROOT, "-B", tree, "-G", "Ninja",
+                          "-DCMAKE_BUILD_TYPE=Release", *options])
+
+    def test_builds_without_googletest_in_cxx20_warning_free(self):
+        for compiler in ["g++", "clang++"]:
+            with self.subTest(compiler):
+                tree, configured = self.configure(
+                    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
+                    f"-DCMAKE_CXX_COMPILER={compiler}",
+                    "-DCMAKE_CXX_STANDARD=20",
+                    "-DCMAKE_COMPILE_WARNING_AS_ERROR=ON")
+                self.assertEqual(configured.returncode, 0, configured.stderr)
+                self.assertIn("Tests: off; to build them, install GoogleTest",
+                              configured.stdout)
+                with open(os.path.join(tree, "build.ninja")) as ninja:
+                    self.assertIn("-std=c++20", ninja.read())
+                built = run(["cmake", "--build", tree])
+                self.assertEqual(built.returncode, 0, built.stdout)
+                self.assertNotIn("warning:", built.stdout)
+                result = subprocess.run([os.path.join(tree, "grid-distance")],
+                                        input=EXAMPLE_IN, capture_output=True,
+                                        timeout=60)
+                self.assertEqual(result.stdout, EXAMPLE_OUT)
+
+    def test_tests_asked_for_without_googletest_fail_clearly(self):
+        _, configured = self.configure(
+            "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DGRID_DISTANCE_TESTS=ON")
+        self.assertNotEqual(configured.returncode, 0)
+        self.assertIn("GRID_DISTANCE_TESTS is ON but GoogleTest",
+                      " ".join(configured.stderr.split()))
+
+    def test_older_standard_is_refused(self):
+        _, configured = self.configure("-DCMAKE_CXX_STANDARD=14")
+        self.assertNotEqual(configured.returncode, 0)
+        self.assertIn("needs 17 or later", configured.stderr)
+
+    def test_run_script_as_another_user_without_test_tools(self):
+        # A copy of the sources that the user `nobody` owns, and a PATH
+        # without tmux, Python or clang.
+        copy = os.path.join(self.scratch, "copy")
+        shutil.copytree(ROOT, copy, ignore=shutil.ignore_patterns(
+            "build*", ".git", "__pycache__", "findings"))
+        tools = os.path.join(self.scratch, "bin")
+        os.mkdir(tools)
+        for path in glob.glob("/usr/bin/*"):
+            name = os.path.basename(path)
+            if not name.startswith(("tmux", "python", "clang")):
+                os.symlink(path, os.path.join(tools, name))
+        user = []
+        if os.geteuid() == 0:
+            subprocess.run(["chown", "-R", "nobody", self.scratch], check=True)
+            user = ["runuser", "-u", "nobody", "--"]
+        result = subprocess.run(
+            user + ["env", "-i", f"PATH={tools}", "HOME=" + self.scratch,
+                    os.path.join(copy, "scripts", "run")],
+            input=EXAMPLE_IN, capture_output=True, timeout=900)
+        self.assertEqual(result.stdout, EXAMPLE_OUT, result.stderr)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
+
+    def test_debian_package(self):
+        tree, configured = self.configure("-DGRID_DISTANCE_TESTS=OFF")
+        self.assertEqual(configured.returncode, 0, configured.stderr)
+        built = run(["cmake", "--build", tree])
+        self.assertEqual(built.returncode, 0, built.stdout)
+        packed = run(["cpack", "-G", "DEB;TGZ"], cwd=tree)
+        self.assertEqual(packed.returncode, 0, packed.stdout + packed.stderr)
+        debs = glob.glob(os.path.join(tree, "grid-distance_*.deb"))
+        self.assertEqual(len(debs), 1)
+        self.assertEqual(
+            len(glob.glob(os.path.join(tree, "grid-distance-*.tar.gz"))), 1)
+        deb = debs[0]
+
+        contents = run(["dpkg-deb", "--contents", deb]).stdout
+        for path in ["./usr/bin/grid-distance",
+                     "./usr/share/man/man1/grid-distance.1.gz",
+                     "./usr/share/doc/grid-distance/copyright",
+                     "./usr/share/doc/grid-distance/changelog.gz"]:
+            self.assertIn(path, contents)
+        control = run(["dpkg-deb", "--field", deb, "Depends",
+                       "Description"]).stdout
+        self.assertIn("libreadline", control)
+        self.assertIn("king's-move distance", control)
+
+        lint = run(["lintian", deb])
+        self.assertNotIn("\nE: ", "\n" + lint.stdout)
+        self.assertEqual(lint.returncode, 0, lint.stdout)
+
+        unpacked = os.path.join(self.scratch, "unpacked")
+        subprocess.run(["dpkg", "-x", deb, unpacked], check=True)
+        result = subprocess.run(
+            [os.path.join(unpacked, "usr", "bin", "grid-distance")],
+            input=EXAMPLE_IN, capture_output=True, timeout=60)
+        self.assertEqual(result.stdout, EXAMPLE_OUT)
+        page = os.path.join(unpacked, "usr/share/man/man1/grid-distance.1.gz")
+        with gzip.open(page) as f:
+            self.assertIn(b".SH EXIT STATUS", f.read())
+        rendered = run(["man", "-l", page], env=dict(os.environ, MANPAGER="cat",
+                                                     MANWIDTH="80"))
+        self.assertEqual(rendered.returncode, 0, rendered.stderr)
+        self.assertIn("grid-distance [OPTION]... [FILE]...",
+                      rendered.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
