@@ -255,6 +255,8 @@ Run run(std::string_view input, uint32_t seed, std::size_t max_piece,
     return static_cast<long>(n);
   };
   source.terminal = style.terminal;
+  // Input that never waits (a file) is read without flushing first.
+  if (seed / 104 % 2 == 1) source.ready = [] { return true; };
   Input in(std::move(source), 1 + seed % 7 * 1000);
   Run r;
   Output out(

@@ -52,14 +52,14 @@ TEST(DialogueTest, OutputIsFlushedBeforeEveryRead) {
   std::vector<std::string> seen_at_read;
   auto lines = std::make_shared<std::vector<std::string>>(
       std::vector<std::string>{"3\n", "4\n", "6 2\n"});
-  Input in(Source{[&](char* buffer, std::size_t, std::string_view) {
+  Input in(reading([&](char* buffer, std::size_t, std::string_view) {
     seen_at_read.push_back(out_text);
     if (lines->empty()) return 0L;
     const std::string line = lines->front();
     lines->erase(lines->begin());
     line.copy(buffer, line.size());
     return static_cast<long>(line.size());
-  }});
+  }));
   Output out(string_writer(out_text));
   Output err(string_writer(err_text));
   EXPECT_EQ(run_dialogue(in, out, err), 0);
@@ -70,6 +70,25 @@ TEST(DialogueTest, OutputIsFlushedBeforeEveryRead) {
       first, first, second,
       std::string(kExampleReport, sizeof kExampleReport - 2)};
   EXPECT_EQ(seen_at_read, expected);
+}
+
+// A source that is ready (a regular file, a pipe holding input) is read
+// without flushing first: the output goes out in full blocks and at the end.
+TEST(DialogueTest, NoFlushBeforeAReadThatCannotWait) {
+  std::string out_text, err_text;
+  int writes = 0;
+  Source source = memory_source("3 4\n6 2\n", 3);
+  source.ready = [] { return true; };
+  Input in(std::move(source), 4);
+  Output out([&](const char* data, std::size_t size) {
+    ++writes;
+    out_text.append(data, size);
+    return true;
+  });
+  Output err(string_writer(err_text));
+  EXPECT_EQ(run_dialogue(in, out, err), 0);
+  EXPECT_EQ(out_text, kExampleReport);
+  EXPECT_EQ(writes, 1);
 }
 
 // A line editor is handed the unfinished output line as its prompt and
@@ -95,12 +114,12 @@ TEST(DialogueTest, LineEditorGetsThePromptLine) {
 
 TEST(DialogueTest, FailedWriteIsReportedAndEndsTheRun) {
   int reads = 0;
-  Input in(Source{[&](char* buffer, std::size_t, std::string_view) {
+  Input in(reading([&](char* buffer, std::size_t, std::string_view) {
     ++reads;
     buffer[0] = '1';
     buffer[1] = '\n';
     return 2L;  // endless input
-  }});
+  }));
   Output out([](const char*, std::size_t) {
     errno = ENOSPC;
     return false;

@@ -1,11 +1,31 @@
 #include "input.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+namespace {
+
+// Whether reading `fd` now would not wait: always for a regular file, which
+// never blocks; for anything else, when poll() finds input (or the end)
+// there at once.
+bool fd_ready(int fd, bool regular) {
+  if (regular) return true;
+  pollfd entry{fd, POLLIN, 0};
+  return ::poll(&entry, 1, 0) > 0;
+}
+
+bool is_regular(int fd) {
+  struct stat info;
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
 
 Source fd_source(int fd) {
   Source source;
@@ -16,6 +36,9 @@ Source fd_source(int fd) {
     }
   };
   source.terminal = isatty(fd) != 0;
+  source.ready = [fd, regular = is_regular(fd)] {
+    return fd_ready(fd, regular);
+  };
   return source;
 }
 
@@ -24,6 +47,7 @@ namespace {
 // An open file descriptor, closed when the last copy of the source goes.
 struct OpenFile {
   int fd = -1;
+  bool regular = false;
   bool done = false;
   ~OpenFile() {
     if (fd >= 0) ::close(fd);
@@ -46,6 +70,7 @@ Source file_source(const std::string& path) {
         file->done = true;
         return -1;
       }
+      file->regular = is_regular(file->fd);
     }
     ssize_t n;
     do {
@@ -62,6 +87,10 @@ Source file_source(const std::string& path) {
   };
   source.name = path;
   source.named = true;
+  // Not yet open: opening may wait (a FIFO), so the output is flushed first.
+  source.ready = [file] {
+    return file->done || (file->fd >= 0 && fd_ready(file->fd, file->regular));
+  };
   return source;
 }
 
@@ -98,11 +127,14 @@ bool Input::refill() {
   }
   for (;;) {
     std::string prompt;
-    if (wait_hook_ && !wait_hook_(prompt)) {
+    const Source& source = sources_[current_];
+    const bool may_wait =
+        source.shows_prompt || !source.ready || !source.ready();
+    if (may_wait && wait_hook_ && !wait_hook_(prompt)) {
       ended_ = true;
       return false;
     }
-    const long n = sources_[current_].read(buffer_.get(), capacity_, prompt);
+    const long n = source.read(buffer_.get(), capacity_, prompt);
     if (n > 0) {
       next_ = counted_ = buffer_.get();
       end_ = next_ + n;

@@ -27,6 +27,10 @@ struct Source {
   // Draws the unfinished output line itself instead of having it written
   // before each wait (a line editor).
   bool shows_prompt = false;
+  // Whether a read now would return without waiting (a regular file, or
+  // bytes already in a pipe): then the output need not be flushed first.
+  // Unset: a read may always wait.
+  std::function<bool()> ready;
 };
 
 // A source reading a file descriptor, retrying interrupted reads.
@@ -44,10 +48,11 @@ struct Location {
 };
 
 // Buffered input over one or more sources read in turn as one stream: bytes
-// are read in large blocks and scanned from memory. Before each read, which
-// may block, the wait hook runs so that everything written so far is on the
-// screen; it sets the prompt text, and returning false ends the input
-// instead (the output has failed).
+// are read in large blocks and scanned from memory. Before each read that
+// may wait, and each read from a source that shows the prompt, the wait hook
+// runs so that everything written so far is on the screen; it sets the
+// prompt text, and returning false ends the input instead (the output has
+// failed).
 class Input {
  public:
   static constexpr std::size_t kPadding = 16;

@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +21,23 @@ WriteFn fd_writer(int fd) {
     }
     return true;
   };
+}
+
+std::size_t output_piece_size(int fd) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+#if defined(F_SETPIPE_SZ) && defined(F_GETPIPE_SZ)
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    // Ask for 1 MiB and keep whatever the system grants (the limit for
+    // users is in /proc/sys/fs/pipe-max-size).
+    ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPiece));
+    const int size = ::fcntl(fd, F_GETPIPE_SZ);
+    if (size > 0) return static_cast<std::size_t>(size);
+  }
+#else
+  (void)fd;
+#endif
+  return kPiece;
 }
 
 Output::Output(WriteFn write, std::size_t capacity)

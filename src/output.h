@@ -15,6 +15,12 @@ using WriteFn = std::function<bool(const char* data, std::size_t size)>;
 // writes.
 WriteFn fd_writer(int fd);
 
+// The size of the pieces to write to `fd` in. A pipe is first enlarged as far
+// as the system allows (where it can be, on Linux), and written a pipe-full
+// at a time: the reader then wakes once per piece instead of once per 64 KiB.
+// Anything else gets 1 MiB pieces.
+std::size_t output_piece_size(int fd);
+
 // Buffered output: text is assembled in memory and handed to the write
 // function in large blocks, when the buffer fills or on flush(). After a
 // failed write the rest is discarded and failed() stays true.

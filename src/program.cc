@@ -38,7 +38,7 @@ int write_text(Output& out, Output& err, const std::string& text) {
 int run_program(int argc, char* argv[]) {
   const CommandLine line =
       parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-  Output out(fd_writer(STDOUT_FILENO));
+  Output out(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO));
   Output err(fd_writer(STDERR_FILENO), 1024);
   const bool utf8 = locale_is_utf8();
   switch (line.action) {
@@ -65,6 +65,6 @@ int run_program(int argc, char* argv[]) {
     }
   }
   if (sources.empty()) sources.push_back(standard_input());
-  Input in(std::move(sources));
+  Input in(std::move(sources), std::size_t{1} << 20);
   return run_dialogue(in, out, err, {utf8, error_shares_output()});
 }

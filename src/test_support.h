@@ -31,6 +31,13 @@ inline Source memory_source(std::string data, std::size_t piece = 1 << 20,
   return source;
 }
 
+// A source made of a read function alone.
+inline Source reading(ReadFn read) {
+  Source source;
+  source.read = std::move(read);
+  return source;
+}
+
 // Appends everything written to `text`.
 inline WriteFn string_writer(std::string& text) {
   return [&text](const char* data, std::size_t size) {
