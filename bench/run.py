@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
-"""Batch speed and peak memory of grid-distance, measured side by side.
+"""Batch speed, latency and peak memory of grid-distance, side by side.
 
 Generates a reproducible input (four coordinates per cycle, one per line, a
-mix of small and full-range values), then times in alternating rounds:
-  program    grid-distance < input > /dev/null
-  piped      grid-distance < input | cat > /dev/null
-  cat        cat report | cat > /dev/null    (the same output bytes, same pipe)
-  awk        an awk one-liner writing the same reports, < input > /dev/null
-  baseline   the straightforward tied-stream program, < input > /dev/null
-and prints medians and ratios, then peak resident memory of the program for
-ordinary and hostile inputs.
+mix of small and full-range values) and its report, then runs in paired,
+alternating rounds:
+  program     grid-distance < input > /dev/null
+  cat         cat report > /dev/null                (floor: reading the bytes)
+  piped       grid-distance < input | cat > /dev/null
+  cat|cat     cat report | cat > /dev/null          (floor: the bytes through a pipe)
+  awk         an awk one-liner writing the same reports
+  baseline    the straightforward tied-stream program
+Each is measured as CPU time (user + sys of every process of the command,
+from the rusage of waited-for children) and wall time; medians are printed
+with the ratios. Then the interactive round trip through pipes (a client
+writing one cycle and reading the report and the next prompt, against the
+same client talking to cat), and peak resident memory for ordinary and
+hostile inputs.
 """
 
 import argparse
 import os
 import platform
 import random
-import shutil
+import resource
 import statistics
 import subprocess
 import sys
@@ -35,6 +41,8 @@ n == 4 { dx = v[2] - v[0]; dy = v[1] - v[3]
   n = 0 }
 END { printf "%s\n", P1 }"""
 
+P1 = b"Enter the first point's coordinates: "
+
 
 def generate(path, cycles, seed=20261213):
     """Four coordinates per cycle, one per line; the first cycle is small so
@@ -51,12 +59,46 @@ def generate(path, cycles, seed=20261213):
         f.write("\n".join(lines) + "\n")
 
 
-def timed(command, stdin_path):
+def measured(command, stdin_path):
+    """(CPU seconds of all the command's processes, wall seconds)."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     with open(stdin_path, "rb") as stdin:
         start = time.perf_counter()
         subprocess.run(command, stdin=stdin, stdout=subprocess.DEVNULL,
                        shell=isinstance(command, str), check=True)
-        return time.perf_counter() - start
+        wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return cpu, wall
+
+
+def round_trip(command, cycles):
+    """Seconds per cycle for a client that writes one cycle and waits for
+    everything it answers: the report and the next prompt from the program,
+    the same bytes back from cat."""
+    process = subprocess.Popen(command, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, bufsize=0)
+    cycle = b"3\n4\n6\n2\n"
+    is_cat = command == ["cat"]
+    if not is_cat:
+        expect = P1  # the first prompt comes before any input
+        got = b""
+        while len(got) < len(expect):
+            got += process.stdout.read(len(expect) - len(got))
+    answer = (b"\nEnter the second point's coordinates: \nPoint 1 : (3 , 4)\n"
+              b"Point 2 : (6 , 2)\nPath    : (3 , 2)\nDistance: 3\n\n\n" + P1)
+    size = len(cycle) if is_cat else len(answer)
+    start = time.perf_counter()
+    for _ in range(cycles):
+        process.stdin.write(cycle)
+        got = 0
+        while got < size:
+            got += len(process.stdout.read(size - got))
+    elapsed = time.perf_counter() - start
+    process.stdin.close()
+    process.stdout.read()
+    process.wait()
+    return elapsed / cycles
 
 
 def peak_kib(command, stdin_path):
@@ -89,7 +131,8 @@ def main():
     parser.add_argument("--program", default=os.path.join(ROOT, "build",
                                                           "grid-distance"))
     parser.add_argument("--cycles", type=int, default=1_000_000)
-    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=9)
+    parser.add_argument("--latency-cycles", type=int, default=2000)
     parser.add_argument("--hostile-mb", type=int, default=64,
                         help="size of the long-line inputs for the memory runs")
     args = parser.parse_args()
@@ -112,33 +155,54 @@ def main():
 
         commands = {
             "program": [program],
+            "cat": ["cat", path("report")],
             "piped": f"'{program}' | cat > /dev/null",
-            "cat": f"cat '{path('report')}' | cat > /dev/null",
+            "cat|cat": f"cat '{path('report')}' | cat > /dev/null",
             "awk": ["awk", AWK],
             "baseline": [path("baseline")],
         }
-        times = {name: [] for name in commands}
+        cpu = {name: [] for name in commands}
+        wall = {name: [] for name in commands}
         for _ in range(args.rounds):
             for name, command in commands.items():
-                stdin = path("report") if name == "cat" else path("input")
-                times[name].append(timed(command, stdin))
-        median = {name: statistics.median(t) for name, t in times.items()}
+                c, w = measured(command, path("input"))
+                cpu[name].append(c)
+                wall[name].append(w)
+        cpu_m = {name: statistics.median(t) for name, t in cpu.items()}
+        wall_m = {name: statistics.median(t) for name, t in wall.items()}
 
         print(f"machine: {machine()}")
         print(f"input: {args.cycles} cycles, "
               f"{os.path.getsize(path('input'))} bytes; "
               f"report: {report_bytes} bytes; "
-              f"medians of {args.rounds} alternating rounds")
+              f"medians of {args.rounds} paired rounds")
         print(f"awk writes the same bytes: {'yes' if same else 'NO'}")
+        print(f"  {'':9} {'CPU ms':>9} {'wall ms':>9} {'ns/cycle (CPU)':>15}")
         for name in commands:
-            print(f"  {name:9} {median[name] * 1000:10.1f} ms  "
-                  f"{args.cycles / median[name] / 1e6:8.2f} M cycles/s")
-        print(f"program vs baseline (cycles/s): "
-              f"{median['baseline'] / median['program']:.1f}x faster")
-        print(f"piped program vs cat through a pipe (time): "
-              f"{median['piped'] / median['cat']:.2f}x")
-        print(f"program vs awk one-liner (cycles/s): "
-              f"{median['awk'] / median['program']:.1f}x faster")
+            print(f"  {name:9} {cpu_m[name] * 1000:9.1f} "
+                  f"{wall_m[name] * 1000:9.1f} "
+                  f"{cpu_m[name] / args.cycles * 1e9:15.1f}")
+
+        def ratio(a, b, times):
+            return times[a] / times[b] if times[b] > 0 else float("inf")
+
+        for label, a, b in [
+                ("program vs cat > /dev/null", "program", "cat"),
+                ("piped program vs cat | cat", "piped", "cat|cat"),
+                ("baseline vs program (times faster)", "baseline", "program"),
+                ("awk vs program (times faster)", "awk", "program")]:
+            print(f"{label}: CPU {ratio(a, b, cpu_m):.2f}x, "
+                  f"wall {ratio(a, b, wall_m):.2f}x")
+        spread = max(w / statistics.median(wall["program"])
+                     for w in wall["program"])
+        print(f"wall time spread of the program: slowest round "
+              f"{spread:.2f}x the median")
+
+        program_rt = round_trip([program], args.latency_cycles)
+        cat_rt = round_trip(["cat"], args.latency_cycles)
+        print(f"round trip through pipes, one cycle at a time: program "
+              f"{program_rt * 1e6:.1f} us, cat {cat_rt * 1e6:.1f} us "
+              f"({program_rt / cat_rt:.2f}x)")
 
         # Peak memory: ordinary input and inputs made of one very long run.
         size = args.hostile_mb * 1024 * 1024

@@ -18,6 +18,10 @@ struct CoordinateRead {
   int32_t value = 0;
   bool cut = false;     // the text was longer than text()
   bool joined = false;  // no white space between it and the byte before
+  // For a value: text() from byte `plain_from` on is already the value's
+  // plain decimal text (no + and no leading zeros), to be copied as it is.
+  bool plain = false;
+  unsigned char plain_from = 0;
   unsigned char size = 0;
   char kept[kQuoteLimit];
   Location where;  // of the first byte, for rejected text only
@@ -36,7 +40,13 @@ struct CoordinateRead {
 // + or - directly followed by decimal digits, in the 32-bit range. The byte
 // that ends the number stays in the input, so "5-3" reads as 5 and then -3.
 // Rejected text is consumed up to the next white space.
-CoordinateRead read_coordinate(Input& in);
+// Fills `read` in place (every field that matters for its status).
+void read_coordinate(Input& in, CoordinateRead& read);
+inline CoordinateRead read_coordinate(Input& in) {
+  CoordinateRead read;
+  read_coordinate(in, read);
+  return read;
+}
 
 // Discards the input up to the next line feed, which is left to end the
 // line as white space.

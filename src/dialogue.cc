@@ -34,8 +34,9 @@ class Dialogue {
  private:
   enum class Outcome { kRead, kEnded, kEndedPartway };
 
-  Outcome read_point(std::string_view prompt, int32_t& x, int32_t& y);
-  void write_report(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  Outcome read_point(std::string_view prompt, CoordinateRead& x,
+                     CoordinateRead& y);
+  void write_report(const CoordinateRead (&point)[4]);
   void report_rejected(const CoordinateRead& read,
                        const CoordinateRead* word_start);
   std::string place(const Location& where) const;
@@ -76,18 +77,18 @@ int Dialogue::run() {
   });
 
   bool inside_cycle = false;  // the input ended with a cycle begun
+  CoordinateRead point[4];    // x1, y1, x2, y2
   for (;;) {
-    int32_t x1, y1, x2, y2;
-    const Outcome first = read_point(kFirstPrompt, x1, y1);
+    const Outcome first = read_point(kFirstPrompt, point[0], point[1]);
     if (first != Outcome::kRead) {
       inside_cycle = first == Outcome::kEndedPartway;
       break;
     }
-    if (read_point(kSecondPrompt, x2, y2) != Outcome::kRead) {
+    if (read_point(kSecondPrompt, point[2], point[3]) != Outcome::kRead) {
       inside_cycle = true;
       break;
     }
-    write_report(x1, y1, x2, y2);
+    write_report(point);
     if (out_.failed()) break;
   }
   in_.set_wait_hook(nullptr);
@@ -118,54 +119,62 @@ int Dialogue::run() {
 // Writes the prompt and reads two coordinates. Rejected text is reported, the
 // rest of its line discarded, and the point asked for again from the start.
 // The end of input after the first coordinate ends the run partway.
-Dialogue::Outcome Dialogue::read_point(std::string_view prompt, int32_t& x,
-                                       int32_t& y) {
+Dialogue::Outcome Dialogue::read_point(std::string_view prompt,
+                                       CoordinateRead& x, CoordinateRead& y) {
   for (;;) {
     out_.write(prompt);
-    const CoordinateRead first = read_coordinate(in_);
+    CoordinateRead& first = x;
+    read_coordinate(in_, first);
     // Whether `first` begins a word: text read before it belongs to a point
     // that stays, so a rejected word that began there is quoted from the
     // rejected byte only.
     const bool first_begins_word = !first.joined || !read_any_;
     read_any_ |= first.status != CoordinateRead::kEnd;
-    const CoordinateRead* rejected = &first;
-    const CoordinateRead* word_start = nullptr;
-    CoordinateRead second;
     if (first.status == CoordinateRead::kValue) {
-      x = first.value;
-      second = read_coordinate(in_);
-      if (second.status == CoordinateRead::kValue) {
-        y = second.value;
-        return Outcome::kRead;
-      }
+      CoordinateRead& second = y;
+      read_coordinate(in_, second);
+      if (second.status == CoordinateRead::kValue) return Outcome::kRead;
       if (second.status == CoordinateRead::kEnd) return Outcome::kEndedPartway;
-      rejected = &second;
+      if (out_.failed()) return Outcome::kEnded;
       // The rejected text goes on from the first coordinate of this point,
       // which is thrown away with it: quote the word whole.
-      if (second.joined && first_begins_word) word_start = &first;
+      report_rejected(second,
+                      second.joined && first_begins_word ? &first : nullptr);
+    } else {
+      if (first.status == CoordinateRead::kEnd || out_.failed()) {
+        return Outcome::kEnded;
+      }
+      report_rejected(first, nullptr);
     }
-    if (rejected->status == CoordinateRead::kEnd || out_.failed()) {
-      return Outcome::kEnded;
-    }
-    report_rejected(*rejected, word_start);
     skip_line(in_);
   }
 }
 
-void Dialogue::write_report(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const Path path = path_between(x1, y1, x2, y2);
+// A coordinate as the report echoes it: its text as typed where that is
+// already plain (the common case, a copy), else written from the value.
+char* put_coordinate(char* out, const CoordinateRead& read) {
+  if (read.plain) {
+    std::memcpy(out, read.kept + read.plain_from, 16);  // within the reserve
+    return out + (read.size - read.plain_from);
+  }
+  return write_integer(out, read.value);
+}
+
+void Dialogue::write_report(const CoordinateRead (&point)[4]) {
+  const Path path = path_between(point[0].value, point[1].value, point[2].value,
+                                 point[3].value);
   const auto write_path = plain_path_ ? write_whole : write_general;
   // At most about 170 bytes: four 11-character integers, two 14-character
   // path components, a 10-digit distance and the fixed text.
   char* p = out_.reserve(Output::kMaxReserve);
   p = put(p, "\nPoint 1 : (");
-  p = write_integer(p, x1);
+  p = put_coordinate(p, point[0]);
   p = put(p, " , ");
-  p = write_integer(p, y1);
+  p = put_coordinate(p, point[1]);
   p = put(p, ")\nPoint 2 : (");
-  p = write_integer(p, x2);
+  p = put_coordinate(p, point[2]);
   p = put(p, " , ");
-  p = write_integer(p, y2);
+  p = put_coordinate(p, point[3]);
   p = put(p, ")\nPath    : (");
   p = write_path(p, path.dx);
   p = put(p, " , ");

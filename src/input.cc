@@ -96,7 +96,7 @@ Source file_source(const std::string& path) {
 
 Input::Input(std::vector<Source> sources, std::size_t capacity)
     : sources_(std::move(sources)),
-      buffer_(new char[capacity + kPadding]()),
+      buffer_(new char[capacity + kPadding]),
       capacity_(capacity),
       next_(buffer_.get()),
       end_(buffer_.get()),
@@ -107,11 +107,29 @@ Input::Input(std::vector<Source> sources, std::size_t capacity)
 Input::Input(Source source, std::size_t capacity)
     : Input(std::vector<Source>{std::move(source)}, capacity) {}
 
+namespace {
+
+// The number of line feeds in [p, end): counted in runs of up to 255 bytes
+// into a one-byte counter, a loop that compilers turn into vector compares.
+long count_line_feeds(const char* p, const char* end) {
+  long total = 0;
+  while (p != end) {
+    const auto run = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 255));
+    unsigned char in_run = 0;
+    for (int i = 0; i < run; ++i) in_run += p[i] == '\n';
+    total += in_run;
+    p += run;
+  }
+  return total;
+}
+
+}  // namespace
+
 Location Input::location_of(const char* p) {
   if (p < counted_) {  // earlier in the block than asked before: not expected
     p = counted_;
   }
-  counted_line_ += std::count(counted_, p, '\n');
+  counted_line_ += count_line_feeds(counted_, p);
   counted_ = p;
   return {&sources_[current_], counted_line_};
 }

@@ -14,11 +14,13 @@ class BenchSmokeTest(unittest.TestCase):
     def test_tiny_run(self):
         result = subprocess.run(
             [sys.executable, BENCH, "--program", PROGRAM, "--cycles", "200",
-             "--rounds", "1", "--hostile-mb", "1"],
+             "--rounds", "1", "--hostile-mb", "1",
+             "--latency-cycles", "20"],
             capture_output=True, text=True, timeout=300)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("awk writes the same bytes: yes", result.stdout)
-        self.assertIn("program vs baseline", result.stdout)
+        self.assertIn("program vs cat > /dev/null: CPU", result.stdout)
+        self.assertIn("round trip through pipes", result.stdout)
         self.assertIn("peak memory, 1 MB rejected line", result.stdout)
 
 
