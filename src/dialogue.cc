@@ -1,5 +1,6 @@
 #include "dialogue.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -176,11 +177,29 @@ void Dialogue::write_report(const CoordinateRead (&point)[4]) {
   p = put(p, " , ");
   p = put_coordinate(p, point[3]);
   p = put(p, ")\nPath    : (");
+  const char* text[2][2];  // where dy and dx were written: begin, end
+  text[1][0] = p;
   p = write_path(p, path.dx);
+  text[1][1] = p;
   p = put(p, " , ");
+  text[0][0] = p;
   p = write_path(p, path.dy);
+  text[0][1] = p;
   p = put(p, ")\nDistance: ");
-  p = write_whole(p, path_distance(path));
+  const double distance = path_distance(path);
+  if (plain_path_) {
+    // The distance is the magnitude of dx or of dy, just written as a plain
+    // whole number: copy those digits, chosen by an index rather than a
+    // branch, which random input would mispredict.
+    const auto* chosen = text[std::fabs(path.dx) == distance];
+    const char* digits = chosen[0] + (*chosen[0] == '-');
+    char copy[16];
+    std::memcpy(copy, digits, sizeof copy);  // within the reserve
+    std::memcpy(p, copy, sizeof copy);
+    p += chosen[1] - digits;
+  } else {
+    p = write_whole(p, distance);
+  }
   p = put(p, "\n\n\n");
   out_.commit(p);
   plain_path_ = true;
