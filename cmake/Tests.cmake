@@ -1,5 +1,18 @@
 # Unit tests, the fuzz corpus replay, the format check, and the Python suites
-# that drive the built program through pipes and a terminal.
+# that drive the built program through pipes and a terminal. A cross build
+# runs the target's programs through CMAKE_CROSSCOMPILING_EMULATOR (CTest
+# does that for the test executables; the Python suites get it in
+# GRID_DISTANCE_EMULATOR) and leaves out what only concerns the host.
+
+if(gtest_from_source)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory(${GRID_DISTANCE_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
+  if(NOT TARGET GTest::gtest_main)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+endif()
 
 add_executable(unit_tests
   src/grid_test.cc
@@ -19,7 +32,7 @@ add_test(NAME fuzz_corpus_replay
          COMMAND fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus)
 
 find_program(CLANG_FORMAT clang-format)
-if(CLANG_FORMAT)
+if(CLANG_FORMAT AND NOT CMAKE_CROSSCOMPILING)
   file(GLOB formatted_sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/*.cc ${CMAKE_SOURCE_DIR}/src/*.h
        ${CMAKE_SOURCE_DIR}/fuzz/*.cc ${CMAKE_SOURCE_DIR}/bench/*.cc)
@@ -27,10 +40,20 @@ if(CLANG_FORMAT)
            COMMAND ${CLANG_FORMAT} --dry-run -Werror ${formatted_sources})
 endif()
 
+string(JOIN " " emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
 set(console_env "GRID_DISTANCE=$<TARGET_FILE:grid-distance>"
+                "GRID_DISTANCE_EMULATOR=${emulator}"
+                "GRID_DISTANCE_SYSTEM=${CMAKE_SYSTEM_NAME}"
                 "GRID_DISTANCE_HAVE_READLINE=${GRID_DISTANCE_HAVE_READLINE}"
                 "GRID_DISTANCE_VERSION=${PROJECT_VERSION}")
-foreach(suite console terminal bench_smoke)
+if(NOT CMAKE_CROSSCOMPILING)
+  set(suites console terminal bench_smoke)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(suites console)  # Wine gives no terminal that tmux can drive
+else()
+  set(suites console terminal)
+endif()
+foreach(suite ${suites})
   add_test(NAME ${suite}
            COMMAND ${Python3_EXECUTABLE} -m unittest -v ${suite}_test
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests)

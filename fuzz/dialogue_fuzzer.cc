@@ -116,9 +116,10 @@ bool safe_line(std::string_view line, bool utf8) {
     const std::size_t n =
         std::mbrtowc(&wc, line.data() + i, line.size() - i, &state);
     if (n == 0 || n > line.size() - i) return false;
-    if (!std::iswprint(static_cast<std::wint_t>(wc)) || wcwidth(wc) < 1) {
-      return false;
-    }
+    if (!std::iswprint(static_cast<std::wint_t>(wc))) return false;
+#if defined(__unix__) || defined(__APPLE__)
+    if (wcwidth(wc) < 1) return false;
+#endif
     i += n;
   }
   return true;

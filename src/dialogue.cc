@@ -62,7 +62,10 @@ int Dialogue::run() {
       prompt = out_.take_partial_line();
       return !out_.failed();
     }
-    return out_.flush();
+    const bool flushed = out_.flush();
+    // A terminal echoes the line feed that ends the line typed next.
+    if (in_.source().terminal) out_.line_ended_elsewhere();
+    return flushed;
   });
   // A file named on the command line that cannot be read is reported at
   // once and skipped, as cat does; standard input alone failing is reported

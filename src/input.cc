@@ -1,9 +1,13 @@
 #include "input.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if __has_include(<poll.h>)
+#include <poll.h>
+#define GRID_DISTANCE_HAVE_POLL 1
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -16,8 +20,13 @@ namespace {
 // there at once.
 bool fd_ready(int fd, bool regular) {
   if (regular) return true;
+#ifdef GRID_DISTANCE_HAVE_POLL
   pollfd entry{fd, POLLIN, 0};
   return ::poll(&entry, 1, 0) > 0;
+#else
+  (void)fd;
+  return false;  // no way to tell: flush before every read
+#endif
 }
 
 bool is_regular(int fd) {

@@ -59,6 +59,9 @@ class Output {
   // taken by take_partial_line() counts as ended, since the line editor
   // that shows it ends it.
   bool at_line_start() const { return last_ == '\n'; }
+  // Notes that the screen's line was ended by other means: a terminal
+  // echoing the line feed that ends a typed line.
+  void line_ended_elsewhere() { last_ = '\n'; }
 
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }

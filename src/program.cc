@@ -17,9 +17,15 @@ namespace {
 // Whether standard output and standard error lead to the same terminal,
 // file or pipe.
 bool error_shares_output() {
+#ifdef _WIN32
+  // Windows gives no portable way to tell that two handles reach one file:
+  // only the console counts.
+  return isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
+#else
   struct stat out, err;
   return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
          out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+#endif
 }
 
 // Writes the help or version text; a failed write is an error, as with

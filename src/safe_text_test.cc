@@ -11,8 +11,15 @@ namespace {
 TEST(SafeTextTest, Quotes) {
   const char* const saved = std::setlocale(LC_CTYPE, nullptr);
   const std::string restore = saved != nullptr ? saved : "C";
+#ifdef _WIN32
+  // The Windows C runtime has no UTF-8 character type, and the program
+  // never asks for UTF-8 quotes there: only the C column applies.
+  const bool utf8 = false;
+#else
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr)
       << "the C.UTF-8 locale is missing";
+  const bool utf8 = true;
+#endif
   const struct {
     std::string text;
     bool cut;
@@ -40,9 +47,13 @@ TEST(SafeTextTest, Quotes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(quoted(c.text, c.cut, false), c.in_c) << c.text;
-    EXPECT_EQ(quoted(c.text, c.cut, true), c.in_utf8) << c.text;
+    if (utf8) {
+      EXPECT_EQ(quoted(c.text, c.cut, true), c.in_utf8) << c.text;
+    }
   }
-  EXPECT_EQ(printable("a\"b\\c\n\xc3\xa9", true), "a\"b\\c\\x0a\xc3\xa9");
+  if (utf8) {
+    EXPECT_EQ(printable("a\"b\\c\n\xc3\xa9", true), "a\"b\\c\\x0a\xc3\xa9");
+  }
   std::setlocale(LC_CTYPE, restore.c_str());
 }
 

@@ -1,12 +1,22 @@
 """The built program driven through pipes: whole outputs compared byte for byte."""
 
 import os
+import shlex
 import signal
 import subprocess
 import tempfile
 import unittest
 
 PROGRAM = os.environ["GRID_DISTANCE"]
+# The command that starts the program: under an emulator for another target.
+COMMAND = shlex.split(os.environ.get("GRID_DISTANCE_EMULATOR", "")) + [PROGRAM]
+WINDOWS = os.environ.get("GRID_DISTANCE_SYSTEM") == "Windows"
+
+# The C library's texts for the errors that the tests cause, where Windows's
+# (as Wine gives them) differ from Linux's.
+CLOSED_INPUT = b"Invalid argument" if WINDOWS else b"Bad file descriptor"
+DIRECTORY_INPUT = b"Invalid argument" if WINDOWS else b"Is a directory"
+DIRECTORY_OPERAND = b"Permission denied" if WINDOWS else b"Is a directory"
 VERSION = os.environ.get("GRID_DISTANCE_VERSION", "")
 STDIN = b"(standard input)"
 
@@ -46,9 +56,27 @@ EXAMPLE = report(b"3 , 4", b"6 , 2", b"3 , 2", b"3")
 C_LOCALE = dict(os.environ, LC_ALL="C")
 
 
+def lines(text):
+    """Output with the platform's line ends read as line feeds. On Windows,
+    a text stream ends every line with CR LF: that is checked here, so that
+    the expected texts are the same on every platform."""
+    if text is None or not WINDOWS:
+        return text
+    assert text.count(b"\n") == text.count(b"\r\n"), text[:200]
+    return text.replace(b"\r\n", b"\n")
+
+
+def run_command(command, **kwargs):
+    """subprocess.run, with both captured streams read through lines()."""
+    result = subprocess.run(command, timeout=60, **kwargs)
+    result.stdout = lines(result.stdout)
+    result.stderr = lines(result.stderr)
+    return result
+
+
 def run(stdin, args=(), env=None, **kwargs):
-    return subprocess.run([PROGRAM, *args], input=stdin, capture_output=True,
-                          timeout=60, env=env or C_LOCALE, **kwargs)
+    return run_command([*COMMAND, *args], input=stdin, capture_output=True,
+                       env=env or C_LOCALE, **kwargs)
 
 
 # (name, input, standard output, standard error, exit status)
@@ -149,34 +177,43 @@ class ConsoleTest(unittest.TestCase):
                 self.assertEqual(result.stderr, stderr)
                 self.assertTrue(result.stdout.endswith(EXAMPLE + P1 + b"\n"))
 
+    def test_ctrl_z(self):
+        stdin = b"3 4\n6 2\n\x1a1 1\n"
+        result = run(stdin)
+        if WINDOWS:
+            # Text mode: Ctrl-Z ends the input.
+            self.assertEqual((result.stdout, result.stderr, result.returncode),
+                             (P1 + P2 + EXAMPLE + P1 + b"\n", b"", 0))
+        else:
+            self.assertEqual(result.stderr, not_coordinate(b'"\\x1a1"', 3))
+
     def test_input_from_dev_null(self):
         with open(os.devnull, "rb") as null:
-            result = subprocess.run([PROGRAM], stdin=null, capture_output=True,
-                                    timeout=60)
+            result = run_command(COMMAND, stdin=null, capture_output=True)
         self.assertEqual((result.stdout, result.stderr, result.returncode),
                          (P1 + b"\n", b"", 0))
 
     def test_input_closed(self):
-        result = subprocess.run(
-            ["sh", "-c", 'exec "$0" <&-', PROGRAM], capture_output=True,
-            timeout=60)
+        result = run_command(
+            ["sh", "-c", 'exec "$@" <&-', "sh", *COMMAND], capture_output=True)
         self.assertEqual(result.stdout, P1 + b"\n")
         self.assertEqual(result.stderr,
-                         b"grid-distance: cannot read input: Bad file descriptor\n")
+                         b"grid-distance: cannot read input: " + CLOSED_INPUT +
+                         b"\n")
         self.assertEqual(result.returncode, 1)
 
     def test_input_is_a_directory(self):
-        result = subprocess.run(["sh", "-c", 'exec "$0" < /', PROGRAM],
-                                capture_output=True, timeout=60)
+        result = run_command(["sh", "-c", 'exec "$@" < /', "sh", *COMMAND],
+                                capture_output=True)
         self.assertEqual(result.stderr,
-                         b"grid-distance: cannot read input: Is a directory\n")
+                         b"grid-distance: cannot read input: " +
+                         DIRECTORY_INPUT + b"\n")
         self.assertEqual(result.returncode, 1)
 
     def test_output_to_full_device(self):
         with open("/dev/full", "wb") as full:
-            result = subprocess.run([PROGRAM], input=b"3 4\n6 2\n" * 1000,
-                                    stdout=full, stderr=subprocess.PIPE,
-                                    timeout=60)
+            result = run_command(COMMAND, input=b"3 4\n6 2\n" * 1000,
+                                    stdout=full, stderr=subprocess.PIPE)
         self.assertEqual(
             result.stderr,
             b"grid-distance: cannot write output: No space left on device\n")
@@ -185,29 +222,37 @@ class ConsoleTest(unittest.TestCase):
     def test_closed_pipe_ends_by_sigpipe(self):
         reader, writer = os.pipe()
         os.close(reader)
-        with subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=writer,
+        with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=writer,
                               stderr=subprocess.PIPE) as process:
             os.close(writer)
             _, stderr = process.communicate(b"3 4 6 2\n" * 100000, timeout=60)
-        self.assertEqual(process.returncode, -signal.SIGPIPE)
-        self.assertEqual(stderr, b"")
+        if WINDOWS:
+            # No SIGPIPE: the failed write is reported like any other.
+            self.assertEqual(process.returncode, 1)
+            self.assertEqual(lines(stderr), b"grid-distance: cannot write "
+                             b"output: Invalid argument\n")
+        else:
+            self.assertEqual(process.returncode, -signal.SIGPIPE)
+            self.assertEqual(stderr, b"")
 
     def test_error_line_starts_a_line_of_its_own(self):
         # Both streams into one file: the unfinished prompt line is ended on
-        # standard error; standard output's bytes stay the same.
+        # standard error; standard output's bytes stay the same. (On Windows
+        # only a console counts as shared, so a file gets no extra line.)
+        own_line = b"" if WINDOWS else b"\n"
         cases = [
-            (b"1 2 x\n6 2\n", P1 + P2 + b"\n" + not_coordinate(b'"x"') + P2 +
-             report(b"1 , 2", b"6 , 2", b"5 , 0", b"5") + P1 + b"\n"),
+            (b"1 2 x\n6 2\n", P1 + P2 + own_line + not_coordinate(b'"x"') +
+             P2 + report(b"1 , 2", b"6 , 2", b"5 , 0", b"5") + P1 + b"\n"),
             (b"3", P1 + b"\n" + ended_inside(1)),
-            (b"x\n", P1 + b"\n" + not_coordinate(b'"x"') + P1 + b"\n"),
+            (b"x\n", P1 + own_line + not_coordinate(b'"x"') + P1 + b"\n"),
         ]
         for stdin, combined in cases:
             with self.subTest(stdin), tempfile.TemporaryFile() as both:
-                subprocess.run([PROGRAM], input=stdin, stdout=both,
+                subprocess.run(COMMAND, input=stdin, stdout=both,
                                stderr=subprocess.STDOUT, env=C_LOCALE,
                                timeout=60)
                 both.seek(0)
-                self.assertEqual(both.read(), combined)
+                self.assertEqual(lines(both.read()), combined)
         # Apart, neither stream gets the extra line feed.
         result = run(b"1 2 x\n6 2\n")
         self.assertEqual(result.stderr, not_coordinate(b'"x"'))
@@ -281,17 +326,24 @@ class LocaleTest(unittest.TestCase):
              b'"' + b"a" * 30 + self.E_ACUTE + b'"...'),
         ]
         for word, in_c, in_utf8 in cases:
+            # Windows's C library has no UTF-8 character type: quotes stay
+            # escaped whatever the environment says.
+            in_utf8 = in_c if WINDOWS else in_utf8
             for env, quoted in [(C_LOCALE, in_c), (self.UTF8, in_utf8)]:
                 with self.subTest(word=word, locale=env["LC_ALL"]):
                     result = run(word + b"\n3 4 6 2\n", env=env)
                     self.assertEqual(result.stderr, not_coordinate(quoted))
 
     def test_file_names_are_shown_safely(self):
+        # Windows forbids control characters in file names and passes
+        # arguments in its own code page: there a plain name is shown as is.
+        typed, shown = ((b"plain", b"plain") if WINDOWS else
+                        (b"\x1b[2J" + self.E_ACUTE, b"\\x1b[2J" + self.E_ACUTE))
         with tempfile.TemporaryDirectory() as folder:
-            name = os.path.join(folder.encode(), b"\x1b[2J" + self.E_ACUTE)
+            name = os.path.join(folder.encode(), typed)
             with open(name, "wb") as f:
                 f.write(b"x\n")
-            shown = folder.encode() + b"/\\x1b[2J" + self.E_ACUTE
+            shown = folder.encode() + b"/" + shown
             result = run(b"", args=[name], env=self.UTF8)
             self.assertEqual(result.stderr, not_coordinate(b'"x"', 1, shown))
 
@@ -348,8 +400,8 @@ class CommandLineTest(unittest.TestCase):
 
     def test_help_into_a_full_device(self):
         with open("/dev/full", "wb") as full:
-            result = subprocess.run([PROGRAM, "--help"], stdout=full,
-                                    stderr=subprocess.PIPE, timeout=60)
+            result = run_command([*COMMAND, "--help"], stdout=full,
+                                    stderr=subprocess.PIPE)
         self.assertEqual(
             result.stderr,
             b"grid-distance: cannot write output: No space left on device\n")
@@ -381,8 +433,8 @@ class OperandTest(unittest.TestCase):
                                  report(b"1 , 1", b"1 , 1", b"0 , 0", b"0") +
                                  P1 + b"\n")
                 self.assertEqual((result.stderr, result.returncode), (b"", 0))
-        catted = subprocess.run(["sh", "-c", 'cat "$@" | "$0"', PROGRAM, a, b,
-                                 c], capture_output=True, timeout=60)
+        catted = run_command(["sh", "-c", 'a=$1 b=$2 c=$3; shift 3; cat "$a" "$b" "$c" | "$@"',
+             "sh", a, b, c, *COMMAND], capture_output=True)
         self.assertEqual(catted.stdout, run(b"", args=[a, b, c]).stdout)
 
     def test_unreadable_files_are_reported_and_skipped(self):
@@ -395,7 +447,7 @@ class OperandTest(unittest.TestCase):
                          b"grid-distance: " + missing.encode() +
                          b": No such file or directory\n"
                          b"grid-distance: " + self.folder.encode() +
-                         b": Is a directory\n")
+                         b": " + DIRECTORY_OPERAND + b"\n")
         self.assertEqual(result.returncode, 1)
 
     def test_locations_name_each_file_and_line(self):

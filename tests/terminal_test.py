@@ -9,6 +9,7 @@ import shlex
 from tmux_screen import TmuxScreen
 
 PROGRAM = os.environ["GRID_DISTANCE"]
+COMMAND = shlex.split(os.environ.get("GRID_DISTANCE_EMULATOR", "")) + [PROGRAM]
 HAVE_READLINE = os.environ.get("GRID_DISTANCE_HAVE_READLINE") == "ON"
 
 FIRST = "Enter the first point's coordinates:"
@@ -31,7 +32,8 @@ EXAMPLE_SCREEN = [
 
 
 def program_pid(shell_pid):
-    """The program's process: the shell's child running it."""
+    """The program's process: the shell's child running it (under an
+    emulator, the emulator's process)."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -41,8 +43,8 @@ def program_pid(shell_pid):
         except OSError:
             continue
         if int(fields[1]) == shell_pid:
-            with open(f"/proc/{entry}/comm") as comm:
-                if comm.read().strip() == "grid-distance":
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                if PROGRAM.encode() in cmdline.read().split(b"\0"):
                     return int(entry)
     return None
 
@@ -57,7 +59,7 @@ def blocked_on_input(shell_pid):
 
 class TerminalTest(unittest.TestCase):
     def setUp(self):
-        self.screen = TmuxScreen(shlex.quote(PROGRAM))
+        self.screen = TmuxScreen(shlex.join(COMMAND))
         self.addCleanup(self.screen.close)
 
     def wait_until_blocked(self):
