@@ -14,6 +14,15 @@
 
 namespace {
 
+// What --version adds about the build: a binary linked with GNU Readline is
+// distributed under Readline's licence.
+#if GRID_DISTANCE_GNU_READLINE
+constexpr char kBuildLicence[] =
+    "Linked with GNU Readline: this binary is distributed under the GPL-3.\n";
+#else
+constexpr char kBuildLicence[] = "";
+#endif
+
 // Whether standard output and standard error lead to the same terminal,
 // file or pipe.
 bool error_shares_output() {
@@ -51,7 +60,7 @@ int run_program(int argc, char* argv[]) {
     case CommandLine::kHelp:
       return write_text(out, err, help_text());
     case CommandLine::kVersion:
-      return write_text(out, err, version_text());
+      return write_text(out, err, version_text() + kBuildLicence);
     case CommandLine::kUsageError:
       err.write("grid-distance: " + printable(line.complaint, utf8) + "\n" +
                 kTryHelp);

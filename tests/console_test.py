@@ -369,6 +369,10 @@ class CommandLineTest(unittest.TestCase):
                 lines = result.stdout.split(b"\n")
                 self.assertEqual(lines[0], b"grid-distance " + VERSION.encode())
                 self.assertIn(b"License MIT", result.stdout)
+                # The binary's own licence follows GNU Readline's.
+                self.assertEqual(b"under the GPL-3" in result.stdout,
+                                 os.environ.get("GRID_DISTANCE_HAVE_READLINE")
+                                 == "ON")
 
     def test_the_first_of_help_and_version_wins(self):
         self.assertTrue(run(b"", args=["--version", "--help"]).stdout
