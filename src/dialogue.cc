@@ -218,7 +218,6 @@ void Dialogue::report_rejected(const CoordinateRead& read,
   if (word_start != nullptr) {
     text.insert(0, word_start->text());
     cut |= word_start->cut;
-    if (word_start->cut) text.resize(word_start->size);
     if (text.size() > kQuoteLimit) {
       text.resize(kQuoteLimit);
       cut = true;

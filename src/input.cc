@@ -34,24 +34,13 @@ bool is_regular(int fd) {
   return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-}  // namespace
-
-Source fd_source(int fd) {
-  Source source;
-  source.read = [fd](char* buffer, std::size_t capacity, std::string_view) {
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, capacity);
-      if (n >= 0 || errno != EINTR) return static_cast<long>(n);
-    }
-  };
-  source.terminal = isatty(fd) != 0;
-  source.ready = [fd, regular = is_regular(fd)] {
-    return fd_ready(fd, regular);
-  };
-  return source;
+// read(), retried when a signal interrupts it.
+long read_retrying(int fd, char* buffer, std::size_t capacity) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, capacity);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
 }
-
-namespace {
 
 // An open file descriptor, closed when the last copy of the source goes.
 struct OpenFile {
@@ -63,7 +52,33 @@ struct OpenFile {
   }
 };
 
+// The number of line feeds in [p, end): counted in runs of up to 255 bytes
+// into a one-byte counter, a loop that compilers turn into vector compares.
+long count_line_feeds(const char* p, const char* end) {
+  long total = 0;
+  while (p != end) {
+    const auto run = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 255));
+    unsigned char in_run = 0;
+    for (int i = 0; i < run; ++i) in_run += p[i] == '\n';
+    total += in_run;
+    p += run;
+  }
+  return total;
+}
+
 }  // namespace
+
+Source fd_source(int fd) {
+  Source source;
+  source.read = [fd](char* buffer, std::size_t capacity, std::string_view) {
+    return read_retrying(fd, buffer, capacity);
+  };
+  source.terminal = isatty(fd) != 0;
+  source.ready = [fd, regular = is_regular(fd)] {
+    return fd_ready(fd, regular);
+  };
+  return source;
+}
 
 Source file_source(const std::string& path) {
   auto file = std::make_shared<OpenFile>();
@@ -81,10 +96,7 @@ Source file_source(const std::string& path) {
       }
       file->regular = is_regular(file->fd);
     }
-    ssize_t n;
-    do {
-      n = ::read(file->fd, buffer, capacity);
-    } while (n < 0 && errno == EINTR);
+    const long n = read_retrying(file->fd, buffer, capacity);
     if (n <= 0) {
       const int error = errno;
       ::close(file->fd);
@@ -92,7 +104,7 @@ Source file_source(const std::string& path) {
       file->done = true;
       errno = error;
     }
-    return static_cast<long>(n);
+    return n;
   };
   source.name = path;
   source.named = true;
@@ -109,30 +121,10 @@ Input::Input(std::vector<Source> sources, std::size_t capacity)
       capacity_(capacity),
       next_(buffer_.get()),
       end_(buffer_.get()),
-      counted_(buffer_.get()) {
-  if (sources_.empty()) sources_.push_back(Source{});
-}
+      counted_(buffer_.get()) {}
 
 Input::Input(Source source, std::size_t capacity)
     : Input(std::vector<Source>{std::move(source)}, capacity) {}
-
-namespace {
-
-// The number of line feeds in [p, end): counted in runs of up to 255 bytes
-// into a one-byte counter, a loop that compilers turn into vector compares.
-long count_line_feeds(const char* p, const char* end) {
-  long total = 0;
-  while (p != end) {
-    const auto run = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 255));
-    unsigned char in_run = 0;
-    for (int i = 0; i < run; ++i) in_run += p[i] == '\n';
-    total += in_run;
-    p += run;
-  }
-  return total;
-}
-
-}  // namespace
 
 Location Input::location_of(const char* p) {
   if (p < counted_) {  // earlier in the block than asked before: not expected

@@ -62,6 +62,7 @@ class Input {
   // source, if any.
   using FailureHook = std::function<void(const Source& source, int error)>;
 
+  // `sources` holds at least one source.
   explicit Input(std::vector<Source> sources, std::size_t capacity = 1 << 16);
   explicit Input(Source source, std::size_t capacity = 1 << 16);
 
@@ -84,9 +85,8 @@ class Input {
   // Reads more if every buffered byte is read; false at the end of input.
   bool fill() { return next_ != end_ || refill(); }
 
-  // The source and line of the buffered byte at `p`. Lines are counted only
-  // when asked for and each byte once, so that counting costs the scan
-  // nothing until an error line needs a place.
+  // The source and line of the buffered byte at `p`. Each byte is counted
+  // once: up to `p` when asked, the rest of a block when it is finished.
   Location location_of(const char* p);
   // The source and line of the last byte read, at the end of input.
   Location end_location() const { return last_; }
@@ -96,7 +96,6 @@ class Input {
 
  private:
   bool refill();
-  bool read_block();
 
   std::vector<Source> sources_;
   std::size_t current_ = 0;

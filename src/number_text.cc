@@ -46,8 +46,8 @@ uint64_t eight_digits(uint32_t v) {
   return y | 0x3030303030303030;
 }
 
-// Stores the `size` (up to 8) lowest bytes of `word`, lowest first, whatever
-// the machine's byte order; compilers make this one store where they can.
+// Stores the eight bytes of `word`, lowest first, whatever the machine's byte
+// order; compilers make this one store where they can.
 void store_bytes(char* out, uint64_t word) {
   unsigned char b[8];
   for (int i = 0; i < 8; ++i)

@@ -15,6 +15,11 @@ HAVE_READLINE = os.environ.get("GRID_DISTANCE_HAVE_READLINE") == "ON"
 FIRST = "Enter the first point's coordinates:"
 SECOND = "Enter the second point's coordinates:"
 
+def not_coordinate(quoted):
+    return (f"grid-distance: {quoted} is not a whole number from "
+            "-2147483648 to 2147483647")
+
+
 # The screen of the example: 3 4 and 6 2 typed, each ended with Enter.
 EXAMPLE_SCREEN = [
     "Enter the first point's coordinates: 3 4",
@@ -106,8 +111,7 @@ class TerminalTest(unittest.TestCase):
         self.wait_until_blocked()
         self.assertEqual(self.screen.lines()[:3], [
             FIRST + " abc 5",
-            'grid-distance: "abc" is not a whole number from -2147483648 to '
-            "2147483647",
+            not_coordinate('"abc"'),
             FIRST])
 
     def test_error_line_starts_a_line_of_its_own(self):
@@ -119,8 +123,7 @@ class TerminalTest(unittest.TestCase):
             FIRST + " 1 2 x",
             "",
             SECOND,
-            'grid-distance: "x" is not a whole number from -2147483648 to '
-            "2147483647",
+            not_coordinate('"x"'),
             "",
             SECOND])
 
