@@ -21,6 +21,8 @@ add_executable(unit_tests
   src/input_test.cc
   src/coordinate_test.cc
   src/output_test.cc
+  src/record_test.cc
+  src/retry_test.cc
   src/command_line_test.cc
   src/dialogue_test.cc)
 target_link_libraries(unit_tests PRIVATE grid_distance_core GTest::gtest_main)

@@ -8,14 +8,17 @@
 
 namespace {
 
+// A long option: its name, and what it does with the command line.
 struct LongOption {
   std::string_view name;
-  CommandLine::Action action;
+  bool takes_value;
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"help", CommandLine::kHelp},
-    {"version", CommandLine::kVersion},
+    {"format", true},
+    {"help", false},
+    {"no-header", false},
+    {"version", false},
 };
 
 CommandLine usage_error(std::string complaint) {
@@ -25,16 +28,50 @@ CommandLine usage_error(std::string complaint) {
   return line;
 }
 
-// "--name" or "--name=value", with `name` possibly a prefix of one option.
-// Fills `action` or returns the complaint.
-std::string long_option(std::string_view argument,
-                        CommandLine::Action& action) {
+std::string valid_formats() {
+  std::string list;
+  for (const std::string_view name : kFormatNames) {
+    list += list.empty() ? "'" : ", '";
+    list += std::string(name) + "'";
+  }
+  return "valid arguments are " + list;
+}
+
+// Applies one long option, given by its full name, to `line`; returns a
+// complaint, or nothing.
+std::string apply(CommandLine& line, std::string_view name,
+                  std::string_view value) {
+  if (name == "help") {
+    line.action = CommandLine::kHelp;
+  } else if (name == "version") {
+    line.action = CommandLine::kVersion;
+  } else if (name == "no-header") {
+    line.records.header = false;
+  } else if (const auto format = format_named(value)) {
+    line.records.format = *format;
+  } else {
+    return "invalid argument '" + std::string(value) + "' for '--format'; " +
+           valid_formats();
+  }
+  return {};
+}
+
+// "--name", "--name=value" or "--name value" (the value then taken from
+// `next`, which `used_next` reports), with `name` possibly a prefix of one
+// option. Applies it to `line` or returns the complaint.
+std::string long_option(CommandLine& line, std::string_view argument,
+                        const std::string* next, bool& used_next) {
   std::string_view name = argument.substr(2);
   const std::size_t equals = name.find('=');
   const bool has_value = equals != std::string_view::npos;
-  if (has_value) name = name.substr(0, equals);
+  std::string_view value;
+  if (has_value) {
+    value = name.substr(equals + 1);
+    name = name.substr(0, equals);
+  }
 
   const LongOption* found = nullptr;
+  std::string possibilities;
   int matches = 0;
   for (const LongOption& option : kLongOptions) {
     if (option.name == name) {
@@ -45,23 +82,28 @@ std::string long_option(std::string_view argument,
     if (option.name.substr(0, name.size()) == name) {
       found = &option;
       ++matches;
+      possibilities += " '--" + std::string(option.name) + "'";
     }
   }
-  const std::string shown(argument.substr(0, 2 + name.size()));
   if (matches == 0) {
     return "unrecognized option '" + std::string(argument) + "'";
   }
   if (matches > 1) {
-    return "option '" + shown +
-           "' is ambiguous; possibilities: '--help' "
-           "'--version'";
+    return "option '--" + std::string(name) +
+           "' is ambiguous; possibilities:" + possibilities;
   }
-  if (has_value) {
-    return "option '--" + std::string(found->name) +
-           "' doesn't allow an argument";
+  const std::string full = "--" + std::string(found->name);
+  if (has_value && !found->takes_value) {
+    return "option '" + full + "' doesn't allow an argument";
   }
-  action = found->action;
-  return {};
+  if (found->takes_value && !has_value) {
+    if (next == nullptr) {
+      return "option '" + full + "' requires an argument; " + valid_formats();
+    }
+    value = *next;
+    used_next = true;
+  }
+  return apply(line, found->name, value);
 }
 
 }  // namespace
@@ -69,7 +111,8 @@ std::string long_option(std::string_view argument,
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool options_ended = false;
-  for (const std::string& argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (options_ended || argument == "-" || argument.empty() ||
         argument[0] != '-') {
       line.operands.push_back(argument);
@@ -79,24 +122,26 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       options_ended = true;
       continue;
     }
-    CommandLine::Action action = CommandLine::kRun;
     if (argument[1] == '-') {
-      std::string complaint = long_option(argument, action);
+      bool used_next = false;
+      const std::string* next =
+          i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
+      std::string complaint = long_option(line, argument, next, used_next);
       if (!complaint.empty()) return usage_error(std::move(complaint));
+      i += used_next;
     } else {
       // Short options, possibly grouped: only -h exists.
-      for (std::size_t i = 1; i < argument.size(); ++i) {
-        if (argument[i] != 'h') {
+      for (std::size_t k = 1; k < argument.size(); ++k) {
+        if (argument[k] != 'h') {
           return usage_error("invalid option -- '" +
-                             std::string(1, argument[i]) + "'");
+                             std::string(1, argument[k]) + "'");
         }
       }
-      action = CommandLine::kHelp;
+      line.action = CommandLine::kHelp;
     }
     // The first of --help and --version ends the reading, as with GNU
     // tools.
-    line.action = action;
-    return line;
+    if (line.action != CommandLine::kRun) return line;
   }
   return line;
 }
@@ -116,8 +161,15 @@ With no FILE, or when FILE is -, read standard input. Several FILEs are read
 in order as one stream, as if joined by cat.
 
 Options:
-  -h, --help     display this help and exit
-      --version  output version information and exit
+      --format=FORMAT  write FORMAT for each pair: 'dialogue' (the default:
+                         prompts, the points, the path and the distance, as
+                         on a terminal), or one record per pair and nothing
+                         else: 'tsv', 'csv' (with a header line) or 'json'
+                         (JSON Lines), with the fields x1 y1 x2 y2 path_x
+                         path_y distance
+      --no-header      leave out the header line of tsv and csv
+  -h, --help           display this help and exit
+      --version        output version information and exit
 
 Exit status:
   0  the input ended between pairs and nothing was rejected

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "record.h"
+
 // What the command line asks for: the dialogue over the operands (files, "-"
 // for standard input, none for standard input), the help or the version, or
 // nothing but a complaint about a wrong option.
@@ -11,6 +13,7 @@ struct CommandLine {
   enum Action { kRun, kHelp, kVersion, kUsageError };
   Action action = kRun;
   std::vector<std::string> operands;
+  Records records;        // --format and --no-header
   std::string complaint;  // for kUsageError: what was wrong, one line
 };
 

@@ -44,7 +44,27 @@ TEST(CommandLineTest, Parses) {
       {{"--="},
        CommandLine::kUsageError,
        {},
-       "option '--' is ambiguous; possibilities: '--help' '--version'"},
+       "option '--' is ambiguous; possibilities: '--format' '--help' "
+       "'--no-header' '--version'"},
+      {{"--format=xml"},
+       CommandLine::kUsageError,
+       {},
+       "invalid argument 'xml' for '--format'; valid arguments are "
+       "'dialogue', 'tsv', 'csv', 'json'"},
+      {{"--format="},
+       CommandLine::kUsageError,
+       {},
+       "invalid argument '' for '--format'; valid arguments are "
+       "'dialogue', 'tsv', 'csv', 'json'"},
+      {{"a", "--format"},
+       CommandLine::kUsageError,
+       {},
+       "option '--format' requires an argument; valid arguments are "
+       "'dialogue', 'tsv', 'csv', 'json'"},
+      {{"--no-header=1"},
+       CommandLine::kUsageError,
+       {},
+       "option '--no-header' doesn't allow an argument"},
   };
   for (const auto& c : cases) {
     const CommandLine line = parse_command_line(c.args);
@@ -52,6 +72,32 @@ TEST(CommandLineTest, Parses) {
     EXPECT_EQ(line.action, c.action) << shown;
     EXPECT_EQ(line.operands, c.operands) << shown;
     EXPECT_EQ(line.complaint, c.complaint) << shown;
+  }
+}
+
+// --format takes its value after = or as the next argument, shortened or
+// not; the last one given counts.
+TEST(CommandLineTest, Formats) {
+  const struct {
+    Args args;
+    Format format;
+    bool header;
+    Args operands;
+  } cases[] = {
+      {{"a"}, Format::kDialogue, true, {"a"}},
+      {{"--format=tsv", "a"}, Format::kTsv, true, {"a"}},
+      {{"--form", "csv", "a"}, Format::kCsv, true, {"a"}},
+      {{"a", "--f=json", "--no-h"}, Format::kJson, false, {"a"}},
+      {{"--format=csv", "--format", "dialogue"}, Format::kDialogue, true, {}},
+      {{"--format", "tsv", "--", "--format"}, Format::kTsv, true, {"--format"}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse_command_line(c.args);
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(line.action, CommandLine::kRun) << shown;
+    EXPECT_EQ(line.records.format, c.format) << shown;
+    EXPECT_EQ(line.records.header, c.header) << shown;
+    EXPECT_EQ(line.operands, c.operands) << shown;
   }
 }
 

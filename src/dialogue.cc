@@ -13,10 +13,15 @@
 
 namespace {
 
-constexpr std::string_view kFirstPrompt =
-    "Enter the first point's coordinates: ";
-constexpr std::string_view kSecondPrompt =
-    "\nEnter the second point's coordinates: ";
+// Each prompt: what ends the line before it, and the text on its own line,
+// which a line editor may show instead.
+struct Prompt {
+  std::string_view line_end;
+  std::string_view text;
+};
+constexpr Prompt kFirstPrompt = {"", "Enter the first point's coordinates: "};
+constexpr Prompt kSecondPrompt = {"\n",
+                                  "Enter the second point's coordinates: "};
 constexpr std::string_view kProgram = "grid-distance: ";
 
 char* put(char* out, std::string_view text) {
@@ -27,17 +32,21 @@ char* put(char* out, std::string_view text) {
 // One run of the dialogue: the streams, and what outlives a cycle.
 class Dialogue {
  public:
-  Dialogue(Input& in, Output& out, Output& err, ErrorStyle style)
-      : in_(in), out_(out), err_(err), style_(style) {}
+  Dialogue(Input& in, Output& out, Output& err, ErrorStyle style,
+           Records records)
+      : in_(in), out_(out), err_(err), style_(style), records_(records) {}
 
   int run();
 
  private:
   enum class Outcome { kRead, kEnded, kEndedPartway };
 
-  Outcome read_point(std::string_view prompt, CoordinateRead& x,
+  Outcome read_point(const Prompt& prompt, CoordinateRead& x,
                      CoordinateRead& y);
+  void ask(const Prompt& prompt);
+  void settle_prompt();
   void write_report(const CoordinateRead (&point)[4]);
+  void write_record(const CoordinateRead (&point)[4]);
   void report_rejected(const CoordinateRead& read,
                        const CoordinateRead* word_start);
   std::string place(const Location& where) const;
@@ -47,6 +56,7 @@ class Dialogue {
   Output& out_;
   Output& err_;
   const ErrorStyle style_;
+  const Records records_;
   bool rejected_ = false;
   bool source_failed_ = false;  // a named source could not be read
   int input_error_ = 0;         // why unnamed standard input could not be
@@ -57,11 +67,10 @@ class Dialogue {
 };
 
 int Dialogue::run() {
-  in_.set_wait_hook([this](std::string& prompt) {
-    if (in_.shows_prompt()) {
-      prompt = out_.take_partial_line();
-      return !out_.failed();
-    }
+  // Before a wait, everything so far goes to the screen: the prompt too,
+  // unless the source draws it.
+  in_.set_wait_hook([this] {
+    if (!in_.shows_prompt()) settle_prompt();
     const bool flushed = out_.flush();
     // A terminal echoes the line feed that ends the line typed next.
     if (in_.source().terminal) out_.line_ended_elsewhere();
@@ -82,6 +91,8 @@ int Dialogue::run() {
 
   bool inside_cycle = false;  // the input ended with a cycle begun
   CoordinateRead point[4];    // x1, y1, x2, y2
+  const bool dialogue = records_.format == Format::kDialogue;
+  out_.write(record_header(records_));
   for (;;) {
     const Outcome first = read_point(kFirstPrompt, point[0], point[1]);
     if (first != Outcome::kRead) {
@@ -92,15 +103,20 @@ int Dialogue::run() {
       inside_cycle = true;
       break;
     }
-    write_report(point);
+    if (dialogue) {
+      write_report(point);
+    } else {
+      write_record(point);
+    }
     if (out_.failed()) break;
   }
   in_.set_wait_hook(nullptr);
   in_.set_failure_hook(nullptr);
+  settle_prompt();
 
   // The input ended or the output failed: end the open prompt line.
   if (!out_.failed()) {
-    out_.write("\n");
+    if (dialogue) out_.write("\n");
     out_.flush();
   }
   if (out_.failed()) {
@@ -123,10 +139,10 @@ int Dialogue::run() {
 // Writes the prompt and reads two coordinates. Rejected text is reported, the
 // rest of its line discarded, and the point asked for again from the start.
 // The end of input after the first coordinate ends the run partway.
-Dialogue::Outcome Dialogue::read_point(std::string_view prompt,
-                                       CoordinateRead& x, CoordinateRead& y) {
+Dialogue::Outcome Dialogue::read_point(const Prompt& prompt, CoordinateRead& x,
+                                       CoordinateRead& y) {
   for (;;) {
-    out_.write(prompt);
+    ask(prompt);
     CoordinateRead& first = x;
     read_coordinate(in_, first);
     // Whether `first` begins a word: text read before it belongs to a point
@@ -137,6 +153,7 @@ Dialogue::Outcome Dialogue::read_point(std::string_view prompt,
     if (first.status == CoordinateRead::kValue) {
       CoordinateRead& second = y;
       read_coordinate(in_, second);
+      settle_prompt();
       if (second.status == CoordinateRead::kValue) return Outcome::kRead;
       if (second.status == CoordinateRead::kEnd) return Outcome::kEndedPartway;
       if (out_.failed()) return Outcome::kEnded;
@@ -145,6 +162,7 @@ Dialogue::Outcome Dialogue::read_point(std::string_view prompt,
       report_rejected(second,
                       second.joined && first_begins_word ? &first : nullptr);
     } else {
+      settle_prompt();
       if (first.status == CoordinateRead::kEnd || out_.failed()) {
         return Outcome::kEnded;
       }
@@ -152,6 +170,22 @@ Dialogue::Outcome Dialogue::read_point(std::string_view prompt,
     }
     skip_line(in_);
   }
+}
+
+// Writes the prompt: in the dialogue, the end of the line before it at once,
+// and its text through the input, which hands it to a line editor that waits
+// for a line. Record formats have no prompts.
+void Dialogue::ask(const Prompt& prompt) {
+  if (records_.format != Format::kDialogue) return;
+  out_.write(prompt.line_end);
+  in_.set_prompt(prompt.text);
+}
+
+// Writes the prompt that no line editor has shown, in its place before
+// anything written after it.
+void Dialogue::settle_prompt() {
+  out_.write(in_.prompt());
+  in_.set_prompt({});
 }
 
 // A coordinate as the report echoes it: its text as typed where that is
@@ -208,6 +242,13 @@ void Dialogue::write_report(const CoordinateRead (&point)[4]) {
   plain_path_ = true;
 }
 
+void Dialogue::write_record(const CoordinateRead (&point)[4]) {
+  const int32_t values[4] = {point[0].value, point[1].value, point[2].value,
+                             point[3].value};
+  char* p = out_.reserve(kMaxRecord);
+  out_.commit(::write_record(p, records_.format, values));
+}
+
 // Reports rejected text, quoted from the start of its word when that is
 // given, up to kQuoteLimit bytes.
 void Dialogue::report_rejected(const CoordinateRead& read,
@@ -244,6 +285,7 @@ std::string Dialogue::place(const Location& where) const {
 // that the two streams stay in order on a console; it starts a line of its
 // own when both streams reach the same place.
 void Dialogue::complain(std::string_view message) {
+  settle_prompt();
   out_.flush();
   if (style_.shares_output && !out_.at_line_start()) err_.write("\n");
   err_.write(kProgram);
@@ -254,6 +296,7 @@ void Dialogue::complain(std::string_view message) {
 
 }  // namespace
 
-int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style) {
-  return Dialogue(in, out, err, style).run();
+int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style,
+                 Records records) {
+  return Dialogue(in, out, err, style, records).run();
 }

@@ -3,6 +3,7 @@
 
 #include "input.h"
 #include "output.h"
+#include "record.h"
 
 // How error lines are written, from what the caller knows of the streams.
 struct ErrorStyle {
@@ -17,7 +18,9 @@ struct ErrorStyle {
 // writes their report to `out`, and asks again until the input ends or the
 // output fails. Rejected input and failures are reported on `err`. Returns
 // the exit status: 0 when the input ended cleanly with nothing rejected and
-// every source read, otherwise 1.
-int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style = {});
+// every source read, otherwise 1. With a record format, `out` gets the
+// records alone (no prompts, no closing line feed); the rest is the same.
+int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style = {},
+                 Records records = {});
 
 #endif  // GRID_DISTANCE_DIALOGUE_H_

@@ -13,16 +13,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include "retry.h"
+
 namespace {
 
 // Whether reading `fd` now would not wait: always for a regular file, which
-// never blocks; for anything else, when poll() finds input (or the end)
-// there at once.
+// never blocks; for anything else, when poll() finds input or the end there
+// at once. An error or an invalid descriptor counts as "may wait", so that
+// the output is flushed before the read that reports it.
 bool fd_ready(int fd, bool regular) {
   if (regular) return true;
 #ifdef GRID_DISTANCE_HAVE_POLL
   pollfd entry{fd, POLLIN, 0};
-  return ::poll(&entry, 1, 0) > 0;
+  return ::poll(&entry, 1, 0) > 0 &&
+         (entry.revents & (POLLERR | POLLNVAL)) == 0 &&
+         (entry.revents & (POLLIN | POLLHUP)) != 0;
 #else
   (void)fd;
   return false;  // no way to tell: flush before every read
@@ -36,10 +41,8 @@ bool is_regular(int fd) {
 
 // read(), retried when a signal interrupts it.
 long read_retrying(int fd, char* buffer, std::size_t capacity) {
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, capacity);
-    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
-  }
+  return static_cast<long>(
+      retry_interrupted([&] { return ::read(fd, buffer, capacity); }));
 }
 
 // An open file descriptor, closed when the last copy of the source goes.
@@ -54,8 +57,8 @@ struct OpenFile {
 
 // The number of line feeds in [p, end): counted in runs of up to 255 bytes
 // into a one-byte counter, a loop that compilers turn into vector compares.
-long count_line_feeds(const char* p, const char* end) {
-  long total = 0;
+int64_t count_line_feeds(const char* p, const char* end) {
+  int64_t total = 0;
   while (p != end) {
     const auto run = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 255));
     unsigned char in_run = 0;
@@ -87,9 +90,8 @@ Source file_source(const std::string& path) {
                              std::string_view) -> long {
     if (file->done) return 0;
     if (file->fd < 0) {
-      do {
-        file->fd = ::open(path.c_str(), O_RDONLY);
-      } while (file->fd < 0 && errno == EINTR);
+      file->fd =
+          retry_interrupted([&] { return ::open(path.c_str(), O_RDONLY); });
       if (file->fd < 0) {
         file->done = true;
         return -1;
@@ -145,14 +147,14 @@ bool Input::refill() {
     next_ = end_ = counted_ = buffer_.get();
   }
   for (;;) {
-    std::string prompt;
     const Source& source = sources_[current_];
-    const bool may_wait =
-        source.shows_prompt || !source.ready || !source.ready();
-    if (may_wait && wait_hook_ && !wait_hook_(prompt)) {
+    const bool may_wait = !source.ready || !source.ready();
+    if (may_wait && wait_hook_ && !wait_hook_()) {
       ended_ = true;
       return false;
     }
+    std::string_view prompt;
+    if (may_wait && source.shows_prompt) std::swap(prompt, prompt_);
     const long n = source.read(buffer_.get(), capacity_, prompt);
     if (n > 0) {
       next_ = counted_ = buffer_.get();

@@ -2,6 +2,7 @@
 #define GRID_DISTANCE_INPUT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,8 +10,9 @@
 #include <vector>
 
 // Fills `buffer` with up to `capacity` bytes; returns how many, 0 at the end
-// of input, or -1 on failure with errno set. `prompt` is the unfinished line
-// of output on the screen, for a source that draws it itself (a line editor).
+// of input, or -1 on failure with errno set. `prompt` is the text to show
+// while waiting, for a source that draws it itself (a line editor); it is
+// given only to a read that waits.
 using ReadFn = std::function<long(char* buffer, std::size_t capacity,
                                   std::string_view prompt)>;
 
@@ -24,12 +26,12 @@ struct Source {
   bool named = false;
   // Typed at a terminal: the line is on the screen, so errors name no place.
   bool terminal = false;
-  // Draws the unfinished output line itself instead of having it written
-  // before each wait (a line editor).
+  // Draws the prompt itself when a read waits (a line editor).
   bool shows_prompt = false;
-  // Whether a read now would return without waiting (a regular file, or
-  // bytes already in a pipe): then the output need not be flushed first.
-  // Unset: a read may always wait.
+  // Whether a read now would return without waiting (a regular file, bytes
+  // already in a pipe, the rest of an edited line): then the output need not
+  // be flushed first, and a line editor is not shown the prompt. Unset: a
+  // read may always wait.
   std::function<bool()> ready;
 };
 
@@ -44,20 +46,20 @@ Source file_source(const std::string& path);
 // Where a byte of input came from. `source` is null when nothing was read.
 struct Location {
   const Source* source = nullptr;
-  long line = 0;
+  int64_t line = 0;
 };
 
 // Buffered input over one or more sources read in turn as one stream: bytes
 // are read in large blocks and scanned from memory. Before each read that
-// may wait, and each read from a source that shows the prompt, the wait hook
-// runs so that everything written so far is on the screen; it sets the
-// prompt text, and returning false ends the input instead (the output has
-// failed).
+// may wait the wait hook runs, so that everything written so far is on the
+// screen; returning false ends the input instead (the output has failed).
+// The reader may hand over a prompt: a source that draws it gets it with the
+// first read that waits.
 class Input {
  public:
   static constexpr std::size_t kPadding = 16;
 
-  using WaitHook = std::function<bool(std::string& prompt)>;
+  using WaitHook = std::function<bool()>;
   // Told of a source whose read failed; reading goes on with the next
   // source, if any.
   using FailureHook = std::function<void(const Source& source, int error)>;
@@ -69,6 +71,12 @@ class Input {
   void set_wait_hook(WaitHook hook) { wait_hook_ = std::move(hook); }
   void set_failure_hook(FailureHook hook) { failure_hook_ = std::move(hook); }
   bool shows_prompt() const { return source().shows_prompt; }
+
+  // The prompt for the next read that waits on a source that draws it; it
+  // stays here until such a read takes it (then it is empty again). `text`
+  // must outlive its use.
+  void set_prompt(std::string_view text) { prompt_ = text; }
+  std::string_view prompt() const { return prompt_; }
 
   // The next byte, or -1 at the end of input (or after a failed read).
   int peek() { return fill() ? static_cast<unsigned char>(*next_) : -1; }
@@ -94,6 +102,13 @@ class Input {
   // The source being read (at the end: the last one).
   const Source& source() const { return sources_[current_]; }
 
+  // Sets the line of the next unread byte: a way for tests to count lines
+  // beyond what they can feed.
+  void set_line(int64_t line) {
+    counted_ = next_;
+    counted_line_ = line;
+  }
+
  private:
   bool refill();
 
@@ -101,6 +116,7 @@ class Input {
   std::size_t current_ = 0;
   WaitHook wait_hook_;
   FailureHook failure_hook_;
+  std::string_view prompt_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   const char* next_;
@@ -108,7 +124,7 @@ class Input {
   // Line counting: the byte at `counted_` (in this block) is on line
   // `counted_line_` of the current source.
   const char* counted_;
-  long counted_line_ = 1;
+  int64_t counted_line_ = 1;
   Location last_;
   bool ended_ = false;
 };

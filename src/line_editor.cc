@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,25 +13,50 @@
 // Line editing sits behind three hooks: read a line showing a prompt, save a
 // line to the history, free a line. GRID_DISTANCE_READLINE picks GNU Readline;
 // without it there is no editor and the console reads standard input plainly.
+// A line that cannot be read for an error comes back as null with
+// `read_error` set; at the end of input (Ctrl-D) it stays 0.
 #if GRID_DISTANCE_READLINE
 #include <readline/history.h>
 #include <readline/readline.h>
 
 namespace {
 constexpr bool kHaveEditor = true;
+int read_error = 0;
+
+#if GRID_DISTANCE_GNU_READLINE
+// Readline's own getc, noting why it gave up: it returns EOF both at the end
+// of input and after a failed read, and only errno tells them apart.
+int getc_noting_errors(std::FILE* stream) {
+  errno = 0;
+  const int c = rl_getc(stream);
+  if (c < 0 && errno != 0 && errno != EINTR) read_error = errno;
+  return c;
+}
+#endif
 
 void start_editor() {
   rl_readline_name = "grid-distance";
   rl_initialize();
+#if GRID_DISTANCE_GNU_READLINE
+  rl_getc_function = getc_noting_errors;
+#endif
   // Tab is white space between coordinates, not file name completion.
   rl_bind_key('\t', rl_insert);
   // Pasted lines are taken one by one, as typed lines are; bracketed paste
   // would also write a line feed of its own at Ctrl-D, after which the
   // dialogue's closing line feed would leave an extra empty line.
   rl_variable_bind("enable-bracketed-paste", "off");
+  // Every byte typed is text, whatever the locale: in an 8-bit or C locale
+  // Readline would otherwise read bytes from 0x80 on as Meta keys (a UTF-8
+  // character could then recall history). They are inserted and shown as
+  // typed, and the dialogue rejects them like any other text.
+  rl_variable_bind("convert-meta", "off");
+  rl_variable_bind("input-meta", "on");
+  rl_variable_bind("output-meta", "on");
   using_history();
 }
 char* edit_line(const char* prompt) {
+  read_error = 0;
   char* line = readline(prompt);
   // Readline moves to the next line after Enter only when the cursor is not
   // at the start of one: with an empty prompt an empty line would leave no
@@ -50,6 +76,7 @@ void free_line(char* line) { std::free(line); }
 
 namespace {
 constexpr bool kHaveEditor = false;
+constexpr int read_error = 0;
 void start_editor() {}
 char* edit_line(const char*) { return nullptr; }
 void save_line(const char*) {}
@@ -67,7 +94,11 @@ class EditedLines {
   long read(char* buffer, std::size_t capacity, std::string_view prompt) {
     if (next_ == pending_.size()) {
       char* line = edit_line(std::string(prompt).c_str());
-      if (line == nullptr) return 0;  // Ctrl-D on an empty line
+      if (line == nullptr) {
+        if (read_error == 0) return 0;  // Ctrl-D on an empty line
+        errno = read_error;
+        return -1;
+      }
       if (*line != '\0') save_line(line);
       pending_.assign(line);
       pending_.push_back('\n');
@@ -79,6 +110,10 @@ class EditedLines {
     next_ += n;
     return static_cast<long>(n);
   }
+
+  // Whether part of an edited line is still to be handed out: a read then
+  // returns at once, without a prompt.
+  bool holds_line() const { return next_ != pending_.size(); }
 
  private:
   std::string pending_;
@@ -101,5 +136,6 @@ Source standard_input() {
   };
   source.terminal = true;
   source.shows_prompt = true;
+  source.ready = [lines] { return lines->holds_line(); };
   return source;
 }

@@ -8,12 +8,16 @@
 #include <cerrno>
 #include <cstring>
 
-WriteFn fd_writer(int fd) {
-  return [fd](const char* data, std::size_t size) {
+#include "retry.h"
+
+WriteFn complete_writer(WriteSomeFn write_some) {
+  return [write_some = std::move(write_some)](const char* data,
+                                              std::size_t size) {
     while (size > 0) {
-      const ssize_t n = ::write(fd, data, size);
-      if (n < 0) {
-        if (errno == EINTR) continue;
+      const long n = retry_interrupted([&] { return write_some(data, size); });
+      if (n < 0) return false;
+      if (n == 0) {
+        errno = ENOSPC;
         return false;
       }
       data += n;
@@ -23,21 +27,30 @@ WriteFn fd_writer(int fd) {
   };
 }
 
+WriteFn fd_writer(int fd) {
+  return complete_writer([fd](const char* data, std::size_t size) {
+    return static_cast<long>(::write(fd, data, size));
+  });
+}
+
 std::size_t output_piece_size(int fd) {
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
 #if defined(F_SETPIPE_SZ) && defined(F_GETPIPE_SZ)
   struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
-    // Ask for 1 MiB and keep whatever the system grants (the limit for
-    // users is in /proc/sys/fs/pipe-max-size).
-    ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPiece));
-    const int size = ::fcntl(fd, F_GETPIPE_SZ);
-    if (size > 0) return static_cast<std::size_t>(size);
+    // Ask for kMaxPiece unless the pipe is that large already, and keep
+    // whatever the system grants (the limit for users is in
+    // /proc/sys/fs/pipe-max-size).
+    int size = ::fcntl(fd, F_GETPIPE_SZ);
+    if (size > 0 && static_cast<std::size_t>(size) < kMaxPiece) {
+      ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kMaxPiece));
+      size = ::fcntl(fd, F_GETPIPE_SZ);
+    }
+    if (size > 0) return std::min(static_cast<std::size_t>(size), kMaxPiece);
   }
 #else
   (void)fd;
 #endif
-  return kPiece;
+  return kMaxPiece;
 }
 
 Output::Output(WriteFn write, std::size_t capacity)
@@ -73,14 +86,4 @@ bool Output::flush() {
       emit(buffer_.get(), static_cast<std::size_t>(end_ - buffer_.get()));
   end_ = buffer_.get();
   return ok;
-}
-
-std::string Output::take_partial_line() {
-  char* line = end_;
-  while (line != buffer_.get() && line[-1] != '\n') --line;
-  std::string partial(line, end_);
-  emit(buffer_.get(), static_cast<std::size_t>(line - buffer_.get()));
-  end_ = buffer_.get();
-  last_ = '\n';
-  return partial;
 }

@@ -11,14 +11,23 @@
 // Writes `size` bytes somewhere; returns false on failure with errno set.
 using WriteFn = std::function<bool(const char* data, std::size_t size)>;
 
-// A write function for a file descriptor; it retries short and interrupted
-// writes.
+// Writes some of `size` bytes; returns how many, or -1 with errno set.
+using WriteSomeFn = std::function<long(const char* data, std::size_t size)>;
+
+// A write function over `write_some` that writes everything: short and
+// interrupted writes are continued, and a write that takes nothing is a
+// failure (ENOSPC), not a reason to try forever.
+WriteFn complete_writer(WriteSomeFn write_some);
+
+// A write function for a file descriptor, as complete_writer.
 WriteFn fd_writer(int fd);
 
-// The size of the pieces to write to `fd` in. A pipe is first enlarged as far
-// as the system allows (where it can be, on Linux), and written a pipe-full
-// at a time: the reader then wakes once per piece instead of once per 64 KiB.
-// Anything else gets 1 MiB pieces.
+// The size of the pieces to write to `fd` in, at most kMaxPiece. A pipe is
+// first enlarged towards kMaxPiece as far as the system allows (where it can
+// be, on Linux; never shrunk), and written a pipe-full at a time: the reader
+// then wakes once per piece instead of once per 64 KiB. Anything else gets
+// kMaxPiece pieces.
+inline constexpr std::size_t kMaxPiece = std::size_t{1} << 20;
 std::size_t output_piece_size(int fd);
 
 // Buffered output: text is assembled in memory and handed to the write
@@ -50,14 +59,8 @@ class Output {
   // Hands everything buffered to the write function.
   bool flush();
 
-  // Flushes the complete lines and removes the unfinished last line from the
-  // buffer, returning it: a line editor shows it as its prompt.
-  std::string take_partial_line();
-
   // Whether everything handed to the write function so far ends with a line
-  // feed (or nothing was): the screen is at the start of a line. A line
-  // taken by take_partial_line() counts as ended, since the line editor
-  // that shows it ends it.
+  // feed (or nothing was): the screen is at the start of a line.
   bool at_line_start() const { return last_ == '\n'; }
   // Notes that the screen's line was ended by other means: a terminal
   // echoing the line feed that ends a typed line.

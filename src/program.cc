@@ -1,8 +1,11 @@
 #include "program.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,6 +40,25 @@ bool error_shares_output() {
 #endif
 }
 
+// Opens any of standard input, output and error that is closed on the null
+// device, the wrong way round (input for writing, output and error for
+// reading): uses of it still fail as they would have, and no file the
+// program opens later can take its number and receive what was meant for
+// it.
+void occupy_closed_standard_descriptors() {
+#ifndef _WIN32
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    if (opened != fd) {
+      // The lowest free number is `fd` itself; anything else means the
+      // system is out of descriptors, and going on would be unsafe.
+      std::_Exit(2);
+    }
+  }
+#endif
+}
+
 // Writes the help or version text; a failed write is an error, as with
 // other tools.
 int write_text(Output& out, Output& err, const std::string& text) {
@@ -51,9 +73,10 @@ int write_text(Output& out, Output& err, const std::string& text) {
 }  // namespace
 
 int run_program(int argc, char* argv[]) {
+  occupy_closed_standard_descriptors();
   const CommandLine line =
       parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-  Output out(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO));
+  Output out(fd_writer(STDOUT_FILENO), 4096);
   Output err(fd_writer(STDERR_FILENO), 1024);
   const bool utf8 = locale_is_utf8();
   switch (line.action) {
@@ -81,5 +104,7 @@ int run_program(int argc, char* argv[]) {
   }
   if (sources.empty()) sources.push_back(standard_input());
   Input in(std::move(sources), std::size_t{1} << 20);
-  return run_dialogue(in, out, err, {utf8, error_shares_output()});
+  Output report(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO));
+  return run_dialogue(in, report, err, {utf8, error_shares_output()},
+                      line.records);
 }

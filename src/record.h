@@ -1,0 +1,36 @@
+#ifndef GRID_DISTANCE_RECORD_H_
+#define GRID_DISTANCE_RECORD_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// What the program writes for each pair of points: the dialogue's report, or
+// one record in a data format for scripts.
+enum class Format { kDialogue, kTsv, kCsv, kJson };
+
+// The name of each format on the command line, and the format of a name.
+inline constexpr std::string_view kFormatNames[] = {"dialogue", "tsv", "csv",
+                                                    "json"};
+std::optional<Format> format_named(std::string_view name);
+
+// The records a run writes: the format, and whether tsv and csv start with a
+// header line naming the fields.
+struct Records {
+  Format format = Format::kDialogue;
+  bool header = true;
+};
+
+// The header line of `records` (with its line feed), or nothing.
+std::string_view record_header(Records records);
+
+// The most bytes one record takes.
+inline constexpr std::size_t kMaxRecord = 160;
+
+// Writes the record of the pair (x1, y1), (x2, y2) for a record format:
+// x1 y1 x2 y2 path_x path_y distance, every value a plain whole number.
+// `out` needs room for kMaxRecord bytes; returns the end.
+char* write_record(char* out, Format format, const int32_t (&point)[4]);
+
+#endif  // GRID_DISTANCE_RECORD_H_
