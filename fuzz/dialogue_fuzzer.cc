@@ -195,6 +195,32 @@ void check_any(std::string_view out, std::string_view err, int status,
   check(!inside || !err.empty(), "input ended inside a cycle silently", out);
 }
 
+// The csv records that the reports of a dialogue's output stand for (its
+// shape already checked by check_any).
+std::string records_of_dialogue(std::string_view s) {
+  std::string records = "x1,y1,x2,y2,path_x,path_y,distance\n";
+  for (;;) {
+    const std::size_t at = s.find("\nPoint 1 : (");
+    if (at == std::string_view::npos) return records;
+    s.remove_prefix(at);
+    int64_t p[4];
+    take(s, "\nPoint 1 : (");
+    take_integer(s, p[0]);
+    take(s, " , ");
+    take_integer(s, p[1]);
+    take(s, ")\nPoint 2 : (");
+    take_integer(s, p[2]);
+    take(s, " , ");
+    take_integer(s, p[3]);
+    const int64_t dx = p[2] - p[0], dy = p[1] - p[3];
+    const int64_t distance = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    for (const int64_t v : {p[0], p[1], p[2], p[3], dx, dy}) {
+      records += std::to_string(v) + ",";
+    }
+    records += std::to_string(distance) + "\n";
+  }
+}
+
 // For input made only of white space and valid numbers: the exact output.
 bool model_of_valid_input(std::string_view in, std::string& out, int& status) {
   std::vector<int64_t> numbers;
@@ -240,7 +266,8 @@ struct Run {
 // to `max_piece`. With `fail_after` set, writes to standard output fail
 // once that many bytes have been written.
 Run run(std::string_view input, uint32_t seed, std::size_t max_piece,
-        const Style& style, std::size_t fail_after = SIZE_MAX) {
+        const Style& style, std::size_t fail_after = SIZE_MAX,
+        Records records = {}) {
   auto next = std::make_shared<std::size_t>(0);
   auto state = std::make_shared<uint32_t>(seed * 2654435761u + 1);
   Source source;
@@ -271,7 +298,7 @@ Run run(std::string_view input, uint32_t seed, std::size_t max_piece,
       },
       seed % 3 == 0 ? 1 : 1 << 16);
   Output err(string_writer(r.err));
-  r.status = run_dialogue(in, out, err, style.errors);
+  r.status = run_dialogue(in, out, err, style.errors, records);
   if (fail_after == SIZE_MAX) {
     check(*next == input.size(), "input not read to the end", r.out);
   }
@@ -305,6 +332,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check(r.out == expected, "output differs from the model", r.out);
     check(r.status == expected_status, "status differs from the model", r.err);
   }
+
+  // The records of the same input are the dialogue's reports, with the same
+  // error lines and status.
+  const Run records =
+      run(input, seed, max_piece, style, SIZE_MAX, Records{Format::kCsv, true});
+  check(records.out == records_of_dialogue(r.out),
+        "records differ from the reports", records.out);
+  check(records.err == r.err || style.errors.shares_output,
+        "records' error lines differ", records.err);
+  check(records.status == r.status, "records' status differs", records.err);
 
   // The same input with output that fails part way: what was written is the
   // start of the full output, and the failure is the last error line.

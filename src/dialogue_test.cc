@@ -112,6 +112,29 @@ TEST(DialogueTest, LineEditorGetsThePromptLine) {
   EXPECT_EQ(r.status, 0);
 }
 
+// A line longer than the input block: every prompt reaches the screen once,
+// drawn by the editor when it waits for a line, else written in its place.
+TEST(DialogueTest, EveryPromptShownForALineLongerThanTheBlock) {
+  std::string screen, err_text;
+  Input in(edited_lines_source({"1 2 3 4 5 6 7 8 9", "1", "2 3"}, screen), 8);
+  Output out(string_writer(screen));
+  Output err(string_writer(err_text));
+  EXPECT_EQ(run_dialogue(in, out, err), 0);
+  const std::string p1 = "Enter the first point's coordinates: ";
+  const std::string p2 = "\nEnter the second point's coordinates: ";
+  EXPECT_EQ(screen, p1 + "1 2 3 4 5 6 7 8 9\n" + p2 +
+                        "\nPoint 1 : (1 , 2)\nPoint 2 : (3 , 4)\n"
+                        "Path    : (2 , -2)\nDistance: 2\n\n\n" +
+                        p1 + p2 +
+                        "\nPoint 1 : (5 , 6)\nPoint 2 : (7 , 8)\n"
+                        "Path    : (2 , -2)\nDistance: 2\n\n\n" +
+                        p1 + "1\n" + p2 + "2 3\n" +
+                        "\nPoint 1 : (9 , 1)\nPoint 2 : (2 , 3)\n"
+                        "Path    : (-7 , -2)\nDistance: 7\n\n\n" +
+                        p1 + "\n");
+  EXPECT_EQ(err_text, "");
+}
+
 TEST(DialogueTest, FailedWriteIsReportedAndEndsTheRun) {
   int reads = 0;
   Input in(reading([&](char* buffer, std::size_t, std::string_view) {

@@ -76,4 +76,21 @@ TEST(InputTest, Locations) {
   }
 }
 
+// Line numbers go past 2^31 on every target, and 255-byte runs of line
+// feeds (the counter's widest) are counted whole.
+TEST(InputTest, LineNumbersBeyond32Bits) {
+  const std::string text = "\n\n" + std::string(256, '\n') + "x";
+  for (const std::size_t capacity : {3, 1 << 16}) {
+    Input in(memory_source(text), capacity);
+    ASSERT_TRUE(in.fill());
+    in.set_line(int64_t{1} << 31);
+    while (*in.cursor() != 'x') {
+      in.advance();
+      ASSERT_TRUE(in.fill());
+    }
+    EXPECT_EQ(in.location_of(in.cursor()).line, (int64_t{1} << 31) + 258)
+        << "capacity " << capacity;
+  }
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 #include "safe_text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <iterator>
 
 #if __has_include(<langinfo.h>)
 #include <langinfo.h>
@@ -15,6 +18,37 @@ void append_hex(std::string& out, unsigned char c) {
   out += "\\x";
   out.push_back(kHex[c >> 4]);
   out.push_back(kHex[c & 15]);
+}
+
+// An inclusive range of code points.
+struct CodeRange {
+  uint32_t first;
+  uint32_t last;
+};
+
+// Unicode 14.0.0: general category Cf and the Hangul fillers;
+// made by scripts/invisible-table.
+constexpr CodeRange kInvisible[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},
+    {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
+    {0x08E2, 0x08E2},   {0x115F, 0x1160},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},
+    {0x2066, 0x206F},   {0x3164, 0x3164},   {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x13438}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
+// Whether `c` is invisible: a format character (which may also reorder or
+// join what is around it) or a filler, though the C library may call it
+// printable and give it a width.
+bool invisible(uint32_t c) {
+  const auto* after =
+      std::upper_bound(std::begin(kInvisible), std::end(kInvisible), c,
+                       [](uint32_t value, const CodeRange& range) {
+                         return value < range.first;
+                       });
+  return after != std::begin(kInvisible) && c <= after[-1].last;
 }
 
 bool plain_ascii(unsigned char c, bool quoting) {
@@ -31,6 +65,7 @@ int shown_character(std::string_view text) {
   if (n == static_cast<std::size_t>(-2)) return -1;
   if (n == static_cast<std::size_t>(-1) || n == 0) return 0;
   if (!std::iswprint(static_cast<std::wint_t>(wc))) return 0;
+  if (invisible(static_cast<uint32_t>(wc))) return 0;
 #if defined(__unix__) || defined(__APPLE__)
   if (::wcwidth(wc) < 1) return 0;
 #endif

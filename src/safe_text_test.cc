@@ -57,4 +57,44 @@ TEST(SafeTextTest, Quotes) {
   std::setlocale(LC_CTYPE, restore.c_str());
 }
 
+// Characters that show as nothing are escaped in UTF-8 too, though the C
+// library calls them printable: every format character (general category
+// Cf) and the Hangul fillers. Printable neighbours stay as typed.
+TEST(SafeTextTest, InvisibleCharactersAreEscaped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows's C library has no UTF-8 character type: quotes "
+                  "are never UTF-8 there";
+#else
+  const char* const saved = std::setlocale(LC_CTYPE, nullptr);
+  const std::string restore = saved != nullptr ? saved : "C";
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"\xc2\xad", "\\xc2\\xad"},           // U+00AD soft hyphen
+      {"\xd8\x80", "\\xd8\\x80"},           // U+0600 Arabic number sign
+      {"\xd8\x9c", "\\xd8\\x9c"},           // U+061C Arabic letter mark
+      {"\xe1\x85\x9f", "\\xe1\\x85\\x9f"},  // U+115F Hangul filler
+      {"\xe1\x85\xa0", "\\xe1\\x85\\xa0"},  // U+1160
+      {"\xe1\xa0\x8e", "\\xe1\\xa0\\x8e"},  // U+180E
+      {"\xe2\x80\x8f", "\\xe2\\x80\\x8f"},  // U+200F
+      {"\xe2\x81\xa0", "\\xe2\\x81\\xa0"},  // U+2060 word joiner
+      {"\xe2\x81\xaf", "\\xe2\\x81\\xaf"},  // U+206F
+      {"\xe3\x85\xa4", "\\xe3\\x85\\xa4"},  // U+3164 Hangul filler
+      {"\xef\xbb\xbf", "\\xef\\xbb\\xbf"},  // U+FEFF
+      {"\xef\xbe\xa0", "\\xef\\xbe\\xa0"},  // U+FFA0
+      {"\xef\xbf\xbb", "\\xef\\xbf\\xbb"},  // U+FFFB
+      {"\xf3\xa0\x80\x81", "\\xf3\\xa0\\x80\\x81"},  // U+E0001 tag
+      // Printable: é, full-width 3, 中, U+00AC and U+00AE around U+00AD.
+      {"\xc3\xa9\xef\xbc\x93\xe4\xb8\xad", "\xc3\xa9\xef\xbc\x93\xe4\xb8\xad"},
+      {"\xc2\xac\xc2\xae", "\xc2\xac\xc2\xae"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printable(c.text, true), c.shown) << c.text;
+  }
+  std::setlocale(LC_CTYPE, restore.c_str());
+#endif
+}
+
 }  // namespace

@@ -31,6 +31,39 @@ inline Source memory_source(std::string data, std::size_t piece = 1 << 20,
   return source;
 }
 
+// A source that behaves like a line editor on a terminal: a read that finds
+// no part of a line left waits, draws its prompt and the next of `lines` (as
+// typed, with the echoed line feed) on `screen`, and then hands the line out
+// in pieces as asked; after the last line it draws the prompt and ends.
+inline Source edited_lines_source(std::vector<std::string> lines,
+                                  std::string& screen) {
+  struct State {
+    std::vector<std::string> lines;
+    std::size_t next_line = 0;
+    std::string pending;
+  };
+  auto state = std::make_shared<State>();
+  state->lines = std::move(lines);
+  Source source;
+  source.read = [state, &screen](char* buffer, std::size_t capacity,
+                                 std::string_view prompt) {
+    if (state->pending.empty()) {
+      screen += prompt;
+      if (state->next_line == state->lines.size()) return 0L;
+      state->pending = state->lines[state->next_line++] + "\n";
+      screen += state->pending;
+    }
+    const std::size_t n = std::min(capacity, state->pending.size());
+    std::memcpy(buffer, state->pending.data(), n);
+    state->pending.erase(0, n);
+    return static_cast<long>(n);
+  };
+  source.terminal = true;
+  source.shows_prompt = true;
+  source.ready = [state] { return !state->pending.empty(); };
+  return source;
+}
+
 // A source made of a read function alone.
 inline Source reading(ReadFn read) {
   Source source;

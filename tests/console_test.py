@@ -5,6 +5,7 @@ import shlex
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 PROGRAM = os.environ["GRID_DISTANCE"]
@@ -15,6 +16,7 @@ WINDOWS = os.environ.get("GRID_DISTANCE_SYSTEM") == "Windows"
 # The C library's texts for the errors that the tests cause, where Windows's
 # (as Wine gives them) differ from Linux's.
 CLOSED_INPUT = b"Invalid argument" if WINDOWS else b"Bad file descriptor"
+CLOSED_OUTPUT = CLOSED_INPUT
 DIRECTORY_INPUT = b"Invalid argument" if WINDOWS else b"Is a directory"
 DIRECTORY_OPERAND = b"Permission denied" if WINDOWS else b"Is a directory"
 VERSION = os.environ.get("GRID_DISTANCE_VERSION", "")
@@ -148,6 +150,12 @@ CASES = [
      out_of_range(b'"' + b"9" * 32 + b'"...'), 1),
     ("ends after a lone sign", b"3 4\n6 -",
      P1 + P2 + P2 + b"\n", not_coordinate(b'"-"', 2) + ended_inside(2), 1),
+    ("a cut quote does not mark the next one", b"z" * 40 + b"\nabc\n3 4 6 2\n",
+     P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
+     not_coordinate(b'"' + b"z" * 32 + b'"...') + not_coordinate(b'"abc"', 2),
+     1),
+    ("lines counted past a run of 255", b"\n" * 256 + b"~\n",
+     P1 + P1 + b"\n", not_coordinate(b'"~"', 257), 1),
     ("rejected text then the end", b"3 4\nabc",
      P1 + P2 + P2 + b"\n", not_coordinate(b'"abc"', 2) + ended_inside(2),
      1),
@@ -258,6 +266,187 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(result.stderr, not_coordinate(b'"x"'))
 
 
+TSV_HEADER = b"x1\ty1\tx2\ty2\tpath_x\tpath_y\tdistance\n"
+CSV_HEADER = b"x1,y1,x2,y2,path_x,path_y,distance\n"
+
+
+def json_record(*values):
+    keys = [b"x1", b"y1", b"x2", b"y2", b"path_x", b"path_y", b"distance"]
+    return (b"{" + b",".join(b'"' + k + b'":' + v
+                             for k, v in zip(keys, values)) + b"}\n")
+
+
+class RecordFormatTest(unittest.TestCase):
+    # (arguments, input, standard output, standard error, exit status)
+    CASES = [
+        (["--format=tsv"], b"3 4\n6 2\n", TSV_HEADER + b"3\t4\t6\t2\t3\t2\t3\n",
+         b"", 0),
+        (["--form=csv"], b"0 0 1000000 -2147483648\n+7 007 -0 1\n",
+         CSV_HEADER + b"0,0,1000000,-2147483648,1000000,2147483648,2147483648\n"
+         b"7,7,0,1,-7,6,7\n", b"", 0),
+        (["--format", "json"], b"3 4 6 2 -2147483648 0 2147483647 0\n",
+         json_record(b"3", b"4", b"6", b"2", b"3", b"2", b"3") +
+         json_record(b"-2147483648", b"0", b"2147483647", b"0", b"4294967295",
+                     b"0", b"4294967295"), b"", 0),
+        (["--format=tsv", "--no-header"], b"0 0\n3 5\n",
+         b"0\t0\t3\t5\t3\t-5\t5\n", b"", 0),
+        (["--format=csv"], b"", CSV_HEADER, b"", 0),
+        (["--format=json"], b"", b"", b"", 0),
+        (["--format=csv", "--no-header"], b"\n\n", b"", b"", 0),
+        (["--format=csv"], b"3 4\n6 x\n6 2\n",
+         CSV_HEADER + b"3,4,6,2,3,2,3\n", not_coordinate(b'"x"', 2), 1),
+        (["--format=json"], b"3 4\n6\n", b"", ended_inside(2), 1),
+    ]
+
+    def test_cases(self):
+        for args, stdin, stdout, stderr, status in self.CASES:
+            with self.subTest(args=args, stdin=stdin):
+                result = run(stdin, args=args)
+                self.assertEqual(result.stdout, stdout)
+                self.assertEqual(result.stderr, stderr)
+                self.assertEqual(result.returncode, status)
+
+    @staticmethod
+    def reports(dialogue):
+        """The values of each report of a dialogue, as text: the points,
+        the path and the distance."""
+        found = []
+        for block in dialogue.split(b"\nPoint 1 : (")[1:]:
+            point1, rest = block.split(b")\nPoint 2 : (", 1)
+            point2, rest = rest.split(b")\nPath    : (", 1)
+            path, rest = rest.split(b")\nDistance: ", 1)
+            distance = rest.split(b"\n", 1)[0]
+            found.append(point1.split(b" , ") + point2.split(b" , ") +
+                         path.split(b" , ") + [distance])
+        return found
+
+    def test_records_are_the_reports_of_the_dialogue(self):
+        # Every input of the dialogue's table: the records hold the values
+        # of its reports, in order; errors and status are the same. (The
+        # first report's path may be in general notation: its values are
+        # taken from the points instead.)
+        for name, stdin, _, _, _ in CASES:
+            with self.subTest(name):
+                dialogue = run(stdin)
+                expected = []
+                for values in self.reports(dialogue.stdout):
+                    x1, y1, x2, y2 = (int(v) for v in values[:4])
+                    path = [x2 - x1, y1 - y2]
+                    if b"e+" not in values[4] + values[5]:
+                        self.assertEqual([int(v) for v in values[4:6]], path)
+                    expected.append(values[:4] +
+                                    [str(v).encode() for v in path] +
+                                    [values[6]])
+                for fmt in ["tsv", "csv", "json"]:
+                    result = run(stdin, args=["--format=" + fmt])
+                    self.assertEqual(result.stderr, dialogue.stderr)
+                    self.assertEqual(result.returncode, dialogue.returncode)
+                    if fmt == "json":
+                        want = b"".join(json_record(*v) for v in expected)
+                    else:
+                        sep = b"\t" if fmt == "tsv" else b","
+                        want = ((TSV_HEADER if fmt == "tsv" else CSV_HEADER) +
+                                b"".join(sep.join(v) + b"\n" for v in expected))
+                    self.assertEqual(result.stdout, want, fmt)
+
+    def test_wrong_format(self):
+        valid = b"; valid arguments are 'dialogue', 'tsv', 'csv', 'json'\n"
+        try_help = b"Try 'grid-distance --help' for more information.\n"
+        cases = [
+            (["--format=xml"], b"invalid argument 'xml' for '--format'" + valid),
+            (["--format="], b"invalid argument '' for '--format'" + valid),
+            (["--format"], b"option '--format' requires an argument" + valid),
+        ]
+        for args, complaint in cases:
+            with self.subTest(args):
+                result = run(b"3 4 6 2\n", args=args)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr,
+                                 b"grid-distance: " + complaint + try_help)
+                self.assertEqual(result.returncode, 2)
+
+    def test_records_into_a_closed_pipe_end_by_sigpipe(self):
+        if WINDOWS:
+            self.skipTest("Windows has no SIGPIPE")
+        reader, writer = os.pipe()
+        os.close(reader)
+        with subprocess.Popen([*COMMAND, "--format=tsv"], stdin=subprocess.PIPE,
+                              stdout=writer, stderr=subprocess.PIPE) as process:
+            os.close(writer)
+            _, stderr = process.communicate(b"3 4 6 2\n" * 100000, timeout=60)
+        self.assertEqual((process.returncode, stderr), (-signal.SIGPIPE, b""))
+
+
+class StandardDescriptorsTest(unittest.TestCase):
+    """A closed standard descriptor stays a failure of its own, and no file
+    the program opens takes its number."""
+
+    def run_closed(self, redirection, stdin, args=()):
+        return run_command(["sh", "-c", 'exec "$@" ' + redirection, "sh",
+                            *COMMAND, *args], input=stdin,
+                           capture_output=True, env=C_LOCALE)
+
+    def test_closed_output(self):
+        result = self.run_closed(">&-", b"3 4 6 2\n")
+        self.assertEqual(result.stderr, b"grid-distance: cannot write output: "
+                         + CLOSED_OUTPUT + b"\n")
+        self.assertEqual(result.returncode, 1)
+
+    def test_closed_error_stream(self):
+        result = self.run_closed("2>&-", b"x\n3 4 6 2\n")
+        self.assertEqual(result.stdout, P1 + P1 + P2 + EXAMPLE + P1 + b"\n")
+        self.assertEqual(result.returncode, 1)
+
+    @unittest.skipIf(WINDOWS, "Windows has no FIFOs and no /proc")
+    def test_operand_never_takes_a_standard_number(self):
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "fifo")
+            os.mkfifo(fifo)
+            with subprocess.Popen(
+                    ["sh", "-c", 'exec "$@" 2>&-', "sh", *COMMAND, fifo],
+                    stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                    env=C_LOCALE) as process:
+                # Opening the FIFO for writing lets the program's open return.
+                with open(fifo, "wb") as writer:
+                    deadline = time.monotonic() + 20
+                    numbers = []
+                    while not numbers:
+                        self.assertLess(time.monotonic(), deadline)
+                        time.sleep(0.02)
+                        numbers = self.descriptors_of(process.pid, fifo)
+                    self.assertTrue(all(n > 2 for n in numbers), numbers)
+                    self.assertEqual(os.readlink(f"/proc/{process.pid}/fd/2"),
+                                     os.devnull)
+                    writer.write(b"3 4 6 2\nx\n")
+                stdout, _ = process.communicate(timeout=60)
+            self.assertEqual(stdout, P1 + P2 + EXAMPLE + P1 + P1 + b"\n")
+            self.assertEqual(process.returncode, 1)
+
+    @staticmethod
+    def descriptors_of(pid, path):
+        numbers = []
+        for entry in os.listdir(f"/proc/{pid}/fd"):
+            try:
+                if os.readlink(f"/proc/{pid}/fd/{entry}") == path:
+                    numbers.append(int(entry))
+            except OSError:
+                pass
+        return numbers
+
+    def test_output_failing_while_a_file_is_read(self):
+        with tempfile.TemporaryDirectory() as folder:
+            points = os.path.join(folder, "points")
+            with open(points, "wb") as f:
+                f.write(b"3 4 6 2\n" * 100000)
+            with open("/dev/full", "wb") as full:
+                result = run_command([*COMMAND, points], stdout=full,
+                                     stderr=subprocess.PIPE)
+        self.assertEqual(
+            result.stderr,
+            b"grid-distance: cannot write output: No space left on device\n")
+        self.assertEqual(result.returncode, 1)
+
+
 class WholeWordTest(unittest.TestCase):
     """A rejected word is quoted from its first byte when its beginning was
     read for the point now asked again."""
@@ -269,6 +458,8 @@ class WholeWordTest(unittest.TestCase):
         (b"1e3", b'"1e3"'),
         (b"0x10", b'"0x10"'),
         (b"12abc", b'"12abc"'),
+        (b"12345678:", b'"12345678:"'),
+        (b"/5", b'"/5"'),
         (b"+007abc", b'"+007abc"'),
         (b"1-x", b'"1-x"'),
         (b"1--2", b'"1--2"'),
@@ -314,6 +505,7 @@ class LocaleTest(unittest.TestCase):
             (b"1" + self.E_ACUTE, b'"1\\xc3\\xa9"', b'"1' + self.E_ACUTE + b'"'),
             (b"a" + rlo + b"b", b'"a\\xe2\\x80\\xaeb"', b'"a\\xe2\\x80\\xaeb"'),
             (zwsp, b'"\\xe2\\x80\\x8b"', b'"\\xe2\\x80\\x8b"'),
+            (b"\xc2\xad", b'"\\xc2\\xad"', b'"\\xc2\\xad"'),  # soft hyphen
             (b"\xc3(", b'"\\xc3("', b'"\\xc3("'),   # invalid sequence
             (b"\xed\xa0\x80", b'"\\xed\\xa0\\x80"', b'"\\xed\\xa0\\x80"'),
             (b"\x1b[2J\x7f", b'"\\x1b[2J\\x7f"', b'"\\x1b[2J\\x7f"'),
@@ -333,6 +525,19 @@ class LocaleTest(unittest.TestCase):
                 with self.subTest(word=word, locale=env["LC_ALL"]):
                     result = run(word + b"\n3 4 6 2\n", env=env)
                     self.assertEqual(result.stderr, not_coordinate(quoted))
+
+    @unittest.skipIf(os.environ.get("GRID_DISTANCE_EMULATOR") or WINDOWS,
+                     "the locale is compiled for this machine's C library")
+    def test_eight_bit_locale_escapes_every_byte_above_ascii(self):
+        # In ISO-8859-1 the C library would call 0xE9 printable, but only
+        # a UTF-8 terminal is known to show bytes as they are typed.
+        with tempfile.TemporaryDirectory() as folder:
+            subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1",
+                            os.path.join(folder, "en_US.ISO-8859-1")],
+                           check=True, capture_output=True, timeout=120)
+            env = dict(os.environ, LOCPATH=folder, LC_ALL="en_US.ISO-8859-1")
+            result = run(b"\xe9 " + self.E_ACUTE + b"\n3 4 6 2\n", env=env)
+        self.assertEqual(result.stderr, not_coordinate(b'"\\xe9"'))
 
     def test_file_names_are_shown_safely(self):
         # Windows forbids control characters in file names and passes

@@ -1,6 +1,7 @@
 """The console on a terminal: what the user sees, and when."""
 
 import os
+import tempfile
 import time
 import unittest
 
@@ -65,7 +66,12 @@ def blocked_on_input(shell_pid):
 class TerminalTest(unittest.TestCase):
     def setUp(self):
         self.screen = TmuxScreen(shlex.join(COMMAND))
-        self.addCleanup(self.screen.close)
+        self.addCleanup(lambda: self.screen.close())
+
+    def start(self, command):
+        """Runs `command` (a shell command line) in place of the program."""
+        self.screen.close()
+        self.screen = TmuxScreen(command)
 
     def wait_until_blocked(self):
         deadline = time.monotonic() + 20
@@ -145,6 +151,67 @@ class TerminalTest(unittest.TestCase):
         self.screen.send("C-d")
         screen = self.screen.wait_for_text("[exit")
         self.assertEqual(screen.split("\n")[:2], [FIRST, "[exit 0]"])
+
+    def test_bytes_above_ascii_are_text_in_the_c_locale(self):
+        # In the C locale a line editor could take these bytes for Meta
+        # keys, one of which recalls the history: they must be typed text,
+        # rejected as such, and no earlier point may be used again.
+        self.start("env -u LC_ALL -u LC_CTYPE LANG=C " + shlex.join(COMMAND))
+        self.screen.wait_for_text(FIRST)
+        self.screen.enter("10 20")
+        self.screen.wait_for_text(SECOND)
+        self.screen.enter("30 40")
+        self.screen.wait_for(lambda s: s.count(FIRST) == 2)
+        self.wait_until_blocked()
+        self.screen.enter("\uff15 7")
+        self.screen.wait_for(lambda s: s.count(FIRST) == 3)
+        self.wait_until_blocked()
+        self.screen.enter("\u00e9 7")
+        self.screen.wait_for(lambda s: s.count(FIRST) == 4)
+        self.wait_until_blocked()
+        self.assertEqual(self.screen.lines()[10:15], [
+            FIRST + " \uff15 7",
+            not_coordinate('"\\xef\\xbc\\x95"'),
+            FIRST + " \u00e9 7",
+            not_coordinate('"\\xc3\\xa9"'),
+            FIRST])
+        self.assertEqual(self.screen.text().count("Point 1"), 1)
+
+    def test_records_on_a_terminal(self):
+        # No prompts: the header, then each typed line and its record.
+        self.start(shlex.join(COMMAND + ["--format=csv"]))
+        self.screen.wait_for_text("distance")
+        self.wait_until_blocked()
+        self.screen.enter("3 4 6 2")
+        self.screen.wait_for_text("3,4,6,2,3,2,3")
+        self.wait_until_blocked()
+        self.assertEqual(self.screen.lines()[:4], [
+            "x1,y1,x2,y2,path_x,path_y,distance", "3 4 6 2", "3,4,6,2,3,2,3",
+            ""])
+
+    def test_terminal_on_one_side_only(self):
+        with tempfile.TemporaryDirectory() as folder:
+            # Typed input, output to a file: no line editor, and errors
+            # name no place, since the line is on the screen.
+            out = os.path.join(folder, "out")
+            self.start(shlex.join(COMMAND) + " > " + shlex.quote(out))
+            self.wait_until_blocked()
+            self.screen.enter("x")
+            self.screen.wait_for_text(not_coordinate('"x"'))
+            self.screen.send("C-d")
+            self.screen.wait_for_text("[exit 1]")
+            with open(out) as f:
+                self.assertEqual(f.read(), FIRST + " " + FIRST + " \n")
+            # Input from a file, output to the terminal: read plainly, and
+            # errors name the file's line.
+            points = os.path.join(folder, "points")
+            with open(points, "w") as f:
+                f.write("3 4\ny\n6 2\n")
+            self.start(shlex.join(COMMAND) + " < " + shlex.quote(points))
+            screen = self.screen.wait_for_text("[exit 1]")
+            self.assertIn("grid-distance: (standard input):2: \"y\" is not",
+                          screen)
+            self.assertIn("Distance: 3", screen)
 
     @unittest.skipUnless(HAVE_READLINE, "built without line editing")
     def test_line_editing_and_history(self):
