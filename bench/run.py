@@ -10,6 +10,8 @@ alternating rounds:
   cat|cat     cat report | cat > /dev/null          (floor: the bytes through a pipe)
   awk         an awk one-liner writing the same reports
   baseline    the straightforward tied-stream program
+  tsv         grid-distance --format=tsv < input > /dev/null
+  awk-tsv     an awk one-liner writing the same tsv
 Each is measured as CPU time (user + sys of every process of the command,
 from the rusage of waited-for children) and wall time; medians are printed
 with the ratios. Then the interactive round trip through pipes (a client
@@ -40,6 +42,13 @@ n == 4 { dx = v[2] - v[0]; dy = v[1] - v[3]
   printf "%s%s\nPoint 1 : (%.0f , %.0f)\nPoint 2 : (%.0f , %.0f)\nPath    : (%.0f , %.0f)\nDistance: %.0f\n\n\n", P1, P2, v[0], v[1], v[2], v[3], dx, dy, d
   n = 0 }
 END { printf "%s\n", P1 }"""
+
+AWK_TSV = r"""BEGIN { print "x1\ty1\tx2\ty2\tpath_x\tpath_y\tdistance" }
+{ v[n++] = $1 + 0 }
+n == 4 { dx = v[2] - v[0]; dy = v[1] - v[3]
+  d = dx < 0 ? -dx : dx; e = dy < 0 ? -dy : dy; if (e > d) d = e
+  printf "%.0f\t%.0f\t%.0f\t%.0f\t%.0f\t%.0f\t%.0f\n", v[0], v[1], v[2], v[3], dx, dy, d
+  n = 0 }"""
 
 P1 = b"Enter the first point's coordinates: "
 
@@ -151,6 +160,13 @@ def main():
             subprocess.run(["awk", AWK], stdin=i, stdout=o, check=True)
         with open(path("report"), "rb") as a, open(path("awk"), "rb") as b:
             same = a.read() == b.read()
+        with open(path("input"), "rb") as i, open(path("tsv"), "wb") as o:
+            subprocess.run([program, "--format=tsv"], stdin=i, stdout=o,
+                           check=True)
+        with open(path("input"), "rb") as i, open(path("awk-tsv"), "wb") as o:
+            subprocess.run(["awk", AWK_TSV], stdin=i, stdout=o, check=True)
+        with open(path("tsv"), "rb") as a, open(path("awk-tsv"), "rb") as b:
+            same_tsv = a.read() == b.read()
         report_bytes = os.path.getsize(path("report"))
 
         commands = {
@@ -160,6 +176,8 @@ def main():
             "cat|cat": f"cat '{path('report')}' | cat > /dev/null",
             "awk": ["awk", AWK],
             "baseline": [path("baseline")],
+            "tsv": [program, "--format=tsv"],
+            "awk-tsv": ["awk", AWK_TSV],
         }
         cpu = {name: [] for name in commands}
         wall = {name: [] for name in commands}
@@ -176,7 +194,9 @@ def main():
               f"{os.path.getsize(path('input'))} bytes; "
               f"report: {report_bytes} bytes; "
               f"medians of {args.rounds} paired rounds")
-        print(f"awk writes the same bytes: {'yes' if same else 'NO'}")
+        print(f"awk writes the same bytes: {'yes' if same else 'NO'}; "
+              f"the same tsv: {'yes' if same_tsv else 'NO'} "
+              f"({os.path.getsize(path('tsv'))} bytes)")
         print(f"  {'':9} {'CPU ms':>9} {'wall ms':>9} {'ns/cycle (CPU)':>15}")
         for name in commands:
             print(f"  {name:9} {cpu_m[name] * 1000:9.1f} "
@@ -190,7 +210,9 @@ def main():
                 ("program vs cat > /dev/null", "program", "cat"),
                 ("piped program vs cat | cat", "piped", "cat|cat"),
                 ("baseline vs program (times faster)", "baseline", "program"),
-                ("awk vs program (times faster)", "awk", "program")]:
+                ("awk vs program (times faster)", "awk", "program"),
+                ("tsv vs program (CPU per pair)", "tsv", "program"),
+                ("awk-tsv vs tsv (times faster)", "awk-tsv", "tsv")]:
             print(f"{label}: CPU {ratio(a, b, cpu_m):.2f}x, "
                   f"wall {ratio(a, b, wall_m):.2f}x")
         spread = max(w / statistics.median(wall["program"])
@@ -222,7 +244,7 @@ def main():
                             ("rejected", f"{args.hostile_mb} MB rejected line")]:
             kib = peak_kib([program], path(name))
             print(f"peak memory, {label}: {kib} KiB ({kib - base:+d} KiB)")
-    return 0 if same else 1
+    return 0 if same and same_tsv else 1
 
 
 if __name__ == "__main__":

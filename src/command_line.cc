@@ -176,14 +176,25 @@ Exit status:
   1  input was rejected, the input ended inside a pair, a FILE could not be
      read, or output could not be written
   2  the command line was wrong
+
+Full documentation: man grid-distance
 )";
 }
 
-std::string version_text() {
+std::string version_text(bool gnu_readline) {
+  // The sources are MIT; a binary that includes GNU Readline is a combined
+  // work under Readline's licence, the GPL version 3 or later.
+  const std::string licence =
+      gnu_readline
+          ? "License GPLv3+: GNU GPL version 3 or later "
+            "<https://gnu.org/licenses/gpl.html>.\n"
+            "This binary is linked with GNU Readline; the sources alone are "
+            "under the\nMIT License.\n"
+          : "License MIT: <https://opensource.org/licenses/MIT>.\n";
   return "grid-distance " GRID_DISTANCE_VERSION
          "\n"
-         "Copyright (c) 2026 The grid-distance authors.\n"
-         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "Copyright (C) 2026 The grid-distance authors.\n" +
+         licence +
          "This is free software: you are free to change and redistribute "
          "it.\n"
          "There is NO WARRANTY, to the extent permitted by law.\n";

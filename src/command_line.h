@@ -22,9 +22,10 @@ struct CommandLine {
 // unambiguous, and "-" is an operand.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
-// The text of --help, --version, and the line after a usage complaint.
+// The text of --help, --version (for a binary linked with GNU Readline or
+// not), and the line after a usage complaint.
 std::string help_text();
-std::string version_text();
+std::string version_text(bool gnu_readline);
 inline constexpr char kTryHelp[] =
     "Try 'grid-distance --help' for more information.\n";
 

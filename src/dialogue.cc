@@ -58,8 +58,7 @@ class Dialogue {
   const ErrorStyle style_;
   const Records records_;
   bool rejected_ = false;
-  bool source_failed_ = false;  // a named source could not be read
-  int input_error_ = 0;         // why unnamed standard input could not be
+  bool source_failed_ = false;  // a source could not be read
   bool read_any_ = false;       // a coordinate or rejected text has been read
   // The first report writes the path in general notation; every later value
   // is a plain whole number.
@@ -76,17 +75,11 @@ int Dialogue::run() {
     if (in_.source().terminal) out_.line_ended_elsewhere();
     return flushed;
   });
-  // A file named on the command line that cannot be read is reported at
-  // once and skipped, as cat does; standard input alone failing is reported
-  // when the run ends.
+  // A source that cannot be read is reported at once and skipped, as cat
+  // does.
   in_.set_failure_hook([this](const Source& source, int error) {
-    if (source.named) {
-      source_failed_ = true;
-      complain(printable(source.name, style_.utf8) + ": " +
-               std::strerror(error));
-    } else {
-      input_error_ = error;
-    }
+    source_failed_ = true;
+    complain(printable(source.name, style_.utf8) + ": " + std::strerror(error));
   });
 
   bool inside_cycle = false;  // the input ended with a cycle begun
@@ -122,10 +115,6 @@ int Dialogue::run() {
   if (out_.failed()) {
     complain(std::string("cannot write output: ") +
              std::strerror(out_.error()));
-    return 1;
-  }
-  if (input_error_ != 0) {
-    complain(std::string("cannot read input: ") + std::strerror(input_error_));
     return 1;
   }
   if (inside_cycle) {

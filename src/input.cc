@@ -109,7 +109,6 @@ Source file_source(const std::string& path) {
     return n;
   };
   source.name = path;
-  source.named = true;
   // Not yet open: opening may wait (a FIFO), so the output is flushed first.
   source.ready = [file] {
     return file->done || (file->fd >= 0 && fd_ready(file->fd, file->regular));

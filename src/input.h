@@ -21,9 +21,6 @@ struct Source {
   ReadFn read;
   // In locations and failures: a file name, or "(standard input)".
   std::string name = "(standard input)";
-  // Named on the command line: a failure reads "NAME: reason" rather than
-  // "cannot read input: reason".
-  bool named = false;
   // Typed at a terminal: the line is on the screen, so errors name no place.
   bool terminal = false;
   // Draws the prompt itself when a read waits (a line editor).

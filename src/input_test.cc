@@ -12,7 +12,6 @@ namespace {
 
 Source named(std::string name, Source source) {
   source.name = std::move(name);
-  source.named = true;
   return source;
 }
 

@@ -17,13 +17,11 @@
 
 namespace {
 
-// What --version adds about the build: a binary linked with GNU Readline is
-// distributed under Readline's licence.
+// Whether this binary is linked with GNU Readline, which decides its licence.
 #if GRID_DISTANCE_GNU_READLINE
-constexpr char kBuildLicence[] =
-    "Linked with GNU Readline: this binary is distributed under the GPL-3.\n";
+constexpr bool kGnuReadline = true;
 #else
-constexpr char kBuildLicence[] = "";
+constexpr bool kGnuReadline = false;
 #endif
 
 // Whether standard output and standard error lead to the same terminal,
@@ -83,7 +81,7 @@ int run_program(int argc, char* argv[]) {
     case CommandLine::kHelp:
       return write_text(out, err, help_text());
     case CommandLine::kVersion:
-      return write_text(out, err, version_text() + kBuildLicence);
+      return write_text(out, err, version_text(kGnuReadline));
     case CommandLine::kUsageError:
       err.write("grid-distance: " + printable(line.complaint, utf8) + "\n" +
                 kTryHelp);
@@ -95,12 +93,7 @@ int run_program(int argc, char* argv[]) {
 
   std::vector<Source> sources;
   for (const std::string& operand : line.operands) {
-    if (operand == "-") {
-      sources.push_back(standard_input());
-      sources.back().named = true;
-    } else {
-      sources.push_back(file_source(operand));
-    }
+    sources.push_back(operand == "-" ? standard_input() : file_source(operand));
   }
   if (sources.empty()) sources.push_back(standard_input());
   Input in(std::move(sources), std::size_t{1} << 20);

@@ -18,7 +18,8 @@ class BenchSmokeTest(unittest.TestCase):
              "--latency-cycles", "20"],
             capture_output=True, text=True, timeout=300)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("awk writes the same bytes: yes", result.stdout)
+        self.assertIn("awk writes the same bytes: yes; the same tsv: yes",
+                      result.stdout)
         self.assertIn("program vs cat > /dev/null: CPU", result.stdout)
         self.assertIn("round trip through pipes", result.stdout)
         self.assertIn("peak memory, 1 MB rejected line", result.stdout)

@@ -206,7 +206,7 @@ class ConsoleTest(unittest.TestCase):
             ["sh", "-c", 'exec "$@" <&-', "sh", *COMMAND], capture_output=True)
         self.assertEqual(result.stdout, P1 + b"\n")
         self.assertEqual(result.stderr,
-                         b"grid-distance: cannot read input: " + CLOSED_INPUT +
+                         b"grid-distance: (standard input): " + CLOSED_INPUT +
                          b"\n")
         self.assertEqual(result.returncode, 1)
 
@@ -214,7 +214,7 @@ class ConsoleTest(unittest.TestCase):
         result = run_command(["sh", "-c", 'exec "$@" < /', "sh", *COMMAND],
                                 capture_output=True)
         self.assertEqual(result.stderr,
-                         b"grid-distance: cannot read input: " +
+                         b"grid-distance: (standard input): " +
                          DIRECTORY_INPUT + b"\n")
         self.assertEqual(result.returncode, 1)
 
@@ -562,8 +562,11 @@ class CommandLineTest(unittest.TestCase):
                 self.assertTrue(result.stdout.startswith(
                     b"Usage: grid-distance [OPTION]... [FILE]...\n"))
                 for part in [b"Ctrl-D", b"-h, --help", b"--version",
+                             b"--format=FORMAT", b"--no-header",
                              b"FILE is -", b"Exit status:", b"-2147483648"]:
                     self.assertIn(part, result.stdout)
+                self.assertTrue(result.stdout.endswith(
+                    b"\nFull documentation: man grid-distance\n"))
 
     def test_version(self):
         self.assertTrue(VERSION)
@@ -573,11 +576,23 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual((result.stderr, result.returncode), (b"", 0))
                 lines = result.stdout.split(b"\n")
                 self.assertEqual(lines[0], b"grid-distance " + VERSION.encode())
-                self.assertIn(b"License MIT", result.stdout)
-                # The binary's own licence follows GNU Readline's.
-                self.assertEqual(b"under the GPL-3" in result.stdout,
-                                 os.environ.get("GRID_DISTANCE_HAVE_READLINE")
-                                 == "ON")
+                self.assertRegex(lines[1], rb"^Copyright \(C\) 20\d\d ")
+                # One licence: the binary's, which is GNU Readline's when it
+                # is linked with it.
+                licence = (b"License GPLv3+: GNU GPL version 3 or later "
+                           b"<https://gnu.org/licenses/gpl.html>.\n"
+                           b"This binary is linked with GNU Readline; the "
+                           b"sources alone are under the\nMIT License.\n"
+                           if os.environ.get("GRID_DISTANCE_HAVE_READLINE")
+                           == "ON" else
+                           b"License MIT: <https://opensource.org/licenses/"
+                           b"MIT>.\n")
+                self.assertEqual(b"\n".join(lines[2:]), licence +
+                                 b"This is free software: you are free to "
+                                 b"change and redistribute it.\n"
+                                 b"There is NO WARRANTY, to the extent "
+                                 b"permitted by law.\n")
+                self.assertTrue(all(len(line) <= 80 for line in lines))
 
     def test_the_first_of_help_and_version_wins(self):
         self.assertTrue(run(b"", args=["--version", "--help"]).stdout
