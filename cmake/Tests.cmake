@@ -47,9 +47,10 @@ set(console_env "GRID_DISTANCE=$<TARGET_FILE:grid-distance>"
                 "GRID_DISTANCE_EMULATOR=${emulator}"
                 "GRID_DISTANCE_SYSTEM=${CMAKE_SYSTEM_NAME}"
                 "GRID_DISTANCE_HAVE_READLINE=${GRID_DISTANCE_HAVE_READLINE}"
-                "GRID_DISTANCE_VERSION=${PROJECT_VERSION}")
+                "GRID_DISTANCE_VERSION=${PROJECT_VERSION}"
+                "GRID_DISTANCE_BUILD_DIR=${CMAKE_BINARY_DIR}")
 if(NOT CMAKE_CROSSCOMPILING)
-  set(suites console terminal bench_smoke)
+  set(suites console terminal bench_smoke docs)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(suites console)  # Wine gives no terminal that tmux can drive
 else()

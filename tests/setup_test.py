@@ -83,20 +83,45 @@ class SetupTest(unittest.TestCase):
         if os.geteuid() == 0:
             subprocess.run(["chown", "-R", "nobody", self.scratch], check=True)
             user = ["runuser", "-u", "nobody", "--"]
-        result = subprocess.run(
-            user + ["env", "-i", f"PATH={tools}", "HOME=" + self.scratch,
-                    os.path.join(copy, "scripts", "run")],
-            input=EXAMPLE_IN, capture_output=True, timeout=900)
+        command = user + ["env", "-i", f"PATH={tools}", "HOME=" + self.scratch,
+                          os.path.join(copy, "scripts", "run")]
+        result = subprocess.run(command, input=EXAMPLE_IN, capture_output=True,
+                                timeout=900)
         self.assertEqual(result.stdout, EXAMPLE_OUT, result.stderr)
-        self.assertEqual(result.stderr, b"")
+        # One line says what the first run does; later runs say nothing.
+        self.assertEqual(result.stderr, b"run: building grid-distance in " +
+                         copy.encode() + b"/build-run (once; about a "
+                         b"minute)\n")
         self.assertEqual(result.returncode, 0)
+        again = subprocess.run(command, input=EXAMPLE_IN, capture_output=True,
+                               timeout=900)
+        self.assertEqual((again.stdout, again.stderr, again.returncode),
+                         (EXAMPLE_OUT, b"", 0))
+
+    def test_run_script_in_a_checkout_it_cannot_write(self):
+        copy = os.path.join(self.scratch, "copy")
+        shutil.copytree(ROOT, copy, ignore=shutil.ignore_patterns(
+            "build*", ".git", "__pycache__", "findings"))
+        user = []
+        if os.geteuid() == 0:
+            os.chmod(self.scratch, 0o755)
+            user = ["runuser", "-u", "nobody", "--"]
+        else:
+            os.chmod(copy, 0o555)
+            self.addCleanup(os.chmod, copy, 0o755)
+        result = subprocess.run(
+            user + [os.path.join(copy, "scripts", "run")], input=b"",
+            capture_output=True, timeout=300)
+        self.assertEqual(result.returncode, 1)
+        lines = result.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith(
+            f"run: cannot write {copy}/build-run; build in a folder of your "
+            "own instead: cmake -S"), lines[0])
 
     def test_debian_package(self):
-        tree, configured = self.configure("-DGRID_DISTANCE_TESTS=OFF")
-        self.assertEqual(configured.returncode, 0, configured.stderr)
-        built = run(["cmake", "--build", tree])
-        self.assertEqual(built.returncode, 0, built.stdout)
-        packed = run(["cpack", "-G", "DEB;TGZ"], cwd=tree)
+        tree = os.path.join(self.scratch, "package")
+        packed = run([os.path.join(ROOT, "scripts", "package"), tree])
         self.assertEqual(packed.returncode, 0, packed.stdout + packed.stderr)
         debs = glob.glob(os.path.join(tree, "grid-distance_*.deb"))
         self.assertEqual(len(debs), 1)
@@ -108,19 +133,31 @@ class SetupTest(unittest.TestCase):
         for path in ["./usr/bin/grid-distance",
                      "./usr/share/man/man1/grid-distance.1.gz",
                      "./usr/share/doc/grid-distance/copyright",
-                     "./usr/share/doc/grid-distance/changelog.gz"]:
+                     "./usr/share/doc/grid-distance/changelog.gz",
+                     "./usr/share/doc/grid-distance/README.md",
+                     "./usr/share/bash-completion/completions/grid-distance"]:
             self.assertIn(path, contents)
+        # Debian keeps licences in the copyright file only.
+        self.assertNotIn("./usr/share/doc/grid-distance/LICENSE", contents)
         control = run(["dpkg-deb", "--field", deb, "Depends",
                        "Description"]).stdout
         self.assertIn("libreadline", control)
         self.assertIn("king's-move distance", control)
 
-        lint = run(["lintian", deb])
-        self.assertNotIn("\nE: ", "\n" + lint.stdout)
+        lint = run(["lintian", "-I", "--pedantic", deb])
         self.assertEqual(lint.returncode, 0, lint.stdout)
+        for tag in ["E: ", "W: ", "hardening-", "unneeded-section"]:
+            self.assertNotIn(tag, lint.stdout)
 
         unpacked = os.path.join(self.scratch, "unpacked")
         subprocess.run(["dpkg", "-x", deb, unpacked], check=True)
+        with open(os.path.join(unpacked,
+                               "usr/share/doc/grid-distance/copyright")) as f:
+            copyright = f.read()
+        self.assertIn("License: MIT", copyright)
+        # The binary is linked with GNU Readline: its licence is stated.
+        self.assertIn("Files: usr/bin/grid-distance", copyright)
+        self.assertIn("License: GPL-3+", copyright)
         result = subprocess.run(
             [os.path.join(unpacked, "usr", "bin", "grid-distance")],
             input=EXAMPLE_IN, capture_output=True, timeout=60)

@@ -1,0 +1,7 @@
+# fish completion for grid-distance
+
+complete -c grid-distance -l format -x -a 'dialogue tsv csv json' -d 'What to write for each pair'
+complete -c grid-distance -l no-header -d 'Leave out the header line of tsv and csv'
+complete -c grid-distance -s h -l help -d 'Display help and exit'
+complete -c grid-distance -l version -d 'Output version information and exit'
+complete -c grid-distance -F

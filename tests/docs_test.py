@@ -1,0 +1,100 @@
+"""The manual, the installation and the shell completion, as a packager
+and a user of the shell check them."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.environ["GRID_DISTANCE_BUILD_DIR"]
+VERSION = os.environ["GRID_DISTANCE_VERSION"]
+MAN_PAGE = os.path.join(BUILD, "grid-distance.1")
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, text=True, timeout=300,
+                          **kwargs)
+
+
+class ManualTest(unittest.TestCase):
+    def test_lint_clean(self):
+        for command in [["mandoc", "-T", "lint", MAN_PAGE],
+                        ["groff", "-man", "-ww", "-z", MAN_PAGE]]:
+            with self.subTest(command[0]):
+                result = run(command)
+                self.assertEqual((result.returncode, result.stdout,
+                                  result.stderr), (0, "", ""))
+
+    def test_sections_and_header(self):
+        with open(MAN_PAGE, encoding="ascii") as f:  # nothing invisible
+            page = f.read()
+        sections = [line[4:] for line in page.split("\n")
+                    if line.startswith(".SH ")]
+        self.assertEqual(sections, [
+            "NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS",
+            "ENVIRONMENT", "DIAGNOSTICS", "BUGS", "EXAMPLES", "SEE ALSO"])
+        self.assertRegex(page.split("\n")[0],
+                         r'^\.TH GRID-DISTANCE 1 \d{4}-\d\d-\d\d "grid-distance '
+                         + VERSION.replace(".", r"\.") + '" "User Commands"$')
+
+    def test_date_from_source_date_epoch(self):
+        with tempfile.TemporaryDirectory() as tree:
+            result = run(["cmake", "-S", ROOT, "-B", tree,
+                          "-DGRID_DISTANCE_TESTS=OFF"],
+                         env=dict(os.environ, SOURCE_DATE_EPOCH="86400"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(os.path.join(tree, "grid-distance.1")) as f:
+                self.assertIn(" 1970-01-02 ", f.readline())
+
+
+class InstallTest(unittest.TestCase):
+    def test_install_into_a_prefix(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            result = run(["cmake", "--install", BUILD, "--prefix", prefix])
+            self.assertEqual(result.returncode, 0, result.stderr)
+            installed = sorted(
+                os.path.relpath(os.path.join(folder, name), prefix)
+                for folder, _, names in os.walk(prefix) for name in names)
+        self.assertEqual(installed, [
+            "bin/grid-distance",
+            "share/bash-completion/completions/grid-distance",
+            "share/doc/grid-distance/LICENSE",
+            "share/doc/grid-distance/README.md",
+            "share/fish/vendor_completions.d/grid-distance.fish",
+            "share/man/man1/grid-distance.1.gz",
+            "share/zsh/vendor-completions/_grid-distance",
+        ])
+
+
+class BashCompletionTest(unittest.TestCase):
+    def complete(self, *words, folder="."):
+        """The completions bash offers for the last of `words`."""
+        script = ('source "$1"; shift; cd "$1"; shift; COMP_WORDS=("$@"); '
+                  'COMP_CWORD=$(($# - 1)); _grid_distance; '
+                  'printf "%s\\n" "${COMPREPLY[@]}"')
+        result = run(["bash", "--norc", "--noprofile", "-c", script, "bash",
+                      os.path.join(ROOT, "completions", "grid-distance.bash"),
+                      folder, "grid-distance", *words])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return sorted(filter(None, result.stdout.split("\n")))
+
+    def test_options_values_and_files(self):
+        self.assertEqual(self.complete("--"), [
+            "--", "--format=", "--help", "--no-header", "--version"])
+        self.assertEqual(self.complete("--no"), ["--no-header"])
+        self.assertEqual(self.complete("--form"), ["--format="])
+        self.assertEqual(self.complete("--format", "=", ""),
+                         ["csv", "dialogue", "json", "tsv"])
+        self.assertEqual(self.complete("--form", "t"), ["tsv"])
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ["points.txt", "pairs.txt", "other"]:
+                open(os.path.join(folder, name), "w").close()
+            self.assertEqual(self.complete("--format=csv", "p", folder=folder),
+                             ["pairs.txt", "points.txt"])
+            self.assertEqual(self.complete("--", "-", "o", folder=folder),
+                             ["other"])
+
+
+if __name__ == "__main__":
+    unittest.main()
