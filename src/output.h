@@ -48,6 +48,7 @@ class Output {
   void commit(char* end) { end_ = end; }
 
   void write(std::string_view text) {
+    if (text.empty()) return;  // its data may be null, which memcpy forbids
     if (text.size() <= static_cast<std::size_t>(limit_ - end_)) {
       std::memcpy(end_, text.data(), text.size());
       end_ += text.size();
