@@ -16,7 +16,7 @@ WINDOWS = os.environ.get("GRID_DISTANCE_SYSTEM") == "Windows"
 # The C library's texts for the errors that the tests cause, where Windows's
 # (as Wine gives them) differ from Linux's.
 CLOSED_INPUT = b"Invalid argument" if WINDOWS else b"Bad file descriptor"
-CLOSED_OUTPUT = CLOSED_INPUT
+CLOSED_OUTPUT = b"Bad file descriptor"  # on Windows too
 DIRECTORY_INPUT = b"Invalid argument" if WINDOWS else b"Is a directory"
 DIRECTORY_OPERAND = b"Permission denied" if WINDOWS else b"Is a directory"
 VERSION = os.environ.get("GRID_DISTANCE_VERSION", "")
