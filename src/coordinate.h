@@ -18,10 +18,6 @@ struct CoordinateRead {
   int32_t value = 0;
   bool cut = false;     // the text was longer than text()
   bool joined = false;  // no white space between it and the byte before
-  // For a value: text() from byte `plain_from` on is already the value's
-  // plain decimal text (no + and no leading zeros), to be copied as it is.
-  bool plain = false;
-  unsigned char plain_from = 0;
   unsigned char size = 0;
   char kept[kQuoteLimit];
   Location where;  // of the first byte, for rejected text only

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "coordinate.h"
+#include "fast_lane.h"
 #include "grid.h"
 #include "number_text.h"
 #include "safe_text.h"
@@ -19,9 +20,13 @@ struct Prompt {
   std::string_view line_end;
   std::string_view text;
 };
-constexpr Prompt kFirstPrompt = {"", "Enter the first point's coordinates: "};
-constexpr Prompt kSecondPrompt = {"\n",
-                                  "Enter the second point's coordinates: "};
+constexpr Prompt kFirstPrompt = {"", kFirstPromptText};
+constexpr Prompt kSecondPrompt = {"\n", kSecondPromptText};
+
+// The most one report takes: four coordinates, two path components and the
+// distance at their longest, and the frame.
+constexpr std::size_t kMaxReport = 7 * kMaxNumberText + 80;
+static_assert(kMaxReport <= Output::kMaxReserve);
 constexpr std::string_view kProgram = "grid-distance: ";
 
 char* put(char* out, std::string_view text) {
@@ -33,8 +38,13 @@ char* put(char* out, std::string_view text) {
 class Dialogue {
  public:
   Dialogue(Input& in, Output& out, Output& err, ErrorStyle style,
-           Records records)
-      : in_(in), out_(out), err_(err), style_(style), records_(records) {}
+           Records records, bool lane)
+      : in_(in),
+        out_(out),
+        err_(err),
+        style_(style),
+        records_(records),
+        lane_(lane) {}
 
   int run();
 
@@ -47,6 +57,7 @@ class Dialogue {
   void settle_prompt();
   void write_report(const CoordinateRead (&point)[4]);
   void write_record(const CoordinateRead (&point)[4]);
+  void run_fast_lane();
   void report_rejected(const CoordinateRead& read,
                        const CoordinateRead* word_start);
   std::string place(const Location& where) const;
@@ -57,6 +68,7 @@ class Dialogue {
   Output& err_;
   const ErrorStyle style_;
   const Records records_;
+  const bool lane_;  // whole plain cycles may take the fast lane
   bool rejected_ = false;
   bool source_failed_ = false;  // a source could not be read
   bool read_any_ = false;       // a coordinate or rejected text has been read
@@ -87,6 +99,10 @@ int Dialogue::run() {
   const bool dialogue = records_.format == Format::kDialogue;
   out_.write(record_header(records_));
   for (;;) {
+    if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal) {
+      run_fast_lane();
+      if (out_.failed()) break;
+    }
     const Outcome first = read_point(kFirstPrompt, point[0], point[1]);
     if (first != Outcome::kRead) {
       inside_cycle = first == Outcome::kEndedPartway;
@@ -177,58 +193,42 @@ void Dialogue::settle_prompt() {
   in_.set_prompt({});
 }
 
-// A coordinate as the report echoes it: its text as typed where that is
-// already plain (the common case, a copy), else written from the value.
-char* put_coordinate(char* out, const CoordinateRead& read) {
-  if (read.plain) {
-    std::memcpy(out, read.kept + read.plain_from, 16);  // within the reserve
-    return out + (read.size - read.plain_from);
-  }
-  return write_integer(out, read.value);
-}
-
 void Dialogue::write_report(const CoordinateRead (&point)[4]) {
   const Path path = path_between(point[0].value, point[1].value, point[2].value,
                                  point[3].value);
+  // The first report writes the path in general notation, later ones as
+  // plain whole numbers; the distance is always a plain whole number.
   const auto write_path = plain_path_ ? write_whole : write_general;
-  // At most about 170 bytes: four 11-character integers, two 14-character
-  // path components, a 10-digit distance and the fixed text.
-  char* p = out_.reserve(Output::kMaxReserve);
-  p = put(p, "\nPoint 1 : (");
-  p = put_coordinate(p, point[0]);
-  p = put(p, " , ");
-  p = put_coordinate(p, point[1]);
-  p = put(p, ")\nPoint 2 : (");
-  p = put_coordinate(p, point[2]);
-  p = put(p, " , ");
-  p = put_coordinate(p, point[3]);
-  p = put(p, ")\nPath    : (");
-  const char* text[2][2];  // where dy and dx were written: begin, end
-  text[1][0] = p;
-  p = write_path(p, path.dx);
-  text[1][1] = p;
-  p = put(p, " , ");
-  text[0][0] = p;
-  p = write_path(p, path.dy);
-  text[0][1] = p;
-  p = put(p, ")\nDistance: ");
-  const double distance = path_distance(path);
-  if (plain_path_) {
-    // The distance is the magnitude of dx or of dy, just written as a plain
-    // whole number: copy those digits, chosen by an index rather than a
-    // branch, which random input would mispredict.
-    const auto* chosen = text[std::fabs(path.dx) == distance];
-    const char* digits = chosen[0] + (*chosen[0] == '-');
-    char copy[16];
-    std::memcpy(copy, digits, sizeof copy);  // within the reserve
-    std::memcpy(p, copy, sizeof copy);
-    p += chosen[1] - digits;
-  } else {
-    p = write_whole(p, distance);
+  const Frame& frame = kReportFrame;
+  char* p = out_.reserve(kMaxReport);
+  for (int i = 0; i < 4; ++i) {
+    p = put(p, frame.before[i]);
+    p = write_integer(p, point[i].value);
   }
-  p = put(p, "\n\n\n");
-  out_.commit(p);
+  p = put(p, frame.before[4]);
+  p = write_path(p, path.dx);
+  p = put(p, frame.before[5]);
+  p = write_path(p, path.dy);
+  p = put(p, frame.before[6]);
+  p = write_whole(p, path_distance(path));
+  out_.commit(put(p, frame.end));
   plain_path_ = true;
+}
+
+// Hands the whole plain cycles buffered at a cycle's start to the fast lane,
+// which writes what this dialogue would, room after room of the output.
+void Dialogue::run_fast_lane() {
+  for (;;) {
+    const Output::Room room = out_.room(fast_lane::kRoom);
+    const char* const start = in_.cursor();
+    const fast_lane::Stop stop = fast_lane::run(start, in_.limit(), room.begin,
+                                                room.end, records_.format);
+    if (stop.in == start) return;
+    in_.skip_to(stop.in);
+    out_.commit(stop.out);
+    read_any_ = true;
+    if (out_.failed()) return;
+  }
 }
 
 void Dialogue::write_record(const CoordinateRead (&point)[4]) {
@@ -286,6 +286,6 @@ void Dialogue::complain(std::string_view message) {
 }  // namespace
 
 int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style,
-                 Records records) {
-  return Dialogue(in, out, err, style, records).run();
+                 Records records, bool fast_lane) {
+  return Dialogue(in, out, err, style, records, fast_lane).run();
 }

@@ -20,7 +20,9 @@ struct ErrorStyle {
 // the exit status: 0 when the input ended cleanly with nothing rejected and
 // every source read, otherwise 1. With a record format, `out` gets the
 // records alone (no prompts, no closing line feed); the rest is the same.
+// `fast_lane` lets whole plain cycles take the fast lane, which writes the
+// same bytes; without it every cycle takes the general path.
 int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style = {},
-                 Records records = {});
+                 Records records = {}, bool fast_lane = true);
 
 #endif  // GRID_DISTANCE_DIALOGUE_H_

@@ -118,7 +118,7 @@ Source file_source(const std::string& path) {
 
 Input::Input(std::vector<Source> sources, std::size_t capacity)
     : sources_(std::move(sources)),
-      buffer_(new char[capacity + kPadding]),
+      buffer_(new char[capacity]),
       capacity_(capacity),
       next_(buffer_.get()),
       end_(buffer_.get()),
@@ -158,7 +158,6 @@ bool Input::refill() {
     if (n > 0) {
       next_ = counted_ = buffer_.get();
       end_ = next_ + n;
-      std::memset(buffer_.get() + n, 0, kPadding);
       return true;
     }
     if (n < 0 && failure_hook_) {

@@ -54,8 +54,6 @@ struct Location {
 // first read that waits.
 class Input {
  public:
-  static constexpr std::size_t kPadding = 16;
-
   using WaitHook = std::function<bool()>;
   // Told of a source whose read failed; reading goes on with the next
   // source, if any.
@@ -81,9 +79,7 @@ class Input {
   void advance() { ++next_; }
 
   // For scanning many bytes at once: the unread bytes in the buffer are
-  // [cursor(), limit()); skip_to() marks the ones before `p` as read. The
-  // kPadding bytes after limit() are readable and hold zeros, so that sixteen
-  // bytes may be loaded at any position before limit().
+  // [cursor(), limit()); skip_to() marks the ones before `p` as read.
   const char* cursor() const { return next_; }
   const char* limit() const { return end_; }
   void skip_to(const char* p) { next_ = p; }

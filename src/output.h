@@ -40,11 +40,18 @@ class Output {
 
   explicit Output(WriteFn write, std::size_t capacity = 1 << 16);
 
-  // Room for `size` bytes, at most kMaxReserve; finish with commit().
-  char* reserve(std::size_t size) {
+  // Room to write in place: [begin, end) of the buffer, at least `size`
+  // bytes (at most kMaxReserve), flushing first when less is left. Finish
+  // with commit() at the end of what was written.
+  struct Room {
+    char* begin;
+    char* end;
+  };
+  Room room(std::size_t size) {
     if (static_cast<std::size_t>(limit_ - end_) < size) flush();
-    return end_;
+    return {end_, limit_};
   }
+  char* reserve(std::size_t size) { return room(size).begin; }
   void commit(char* end) { end_ = end; }
 
   void write(std::string_view text) {

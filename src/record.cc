@@ -14,22 +14,6 @@ char* put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// The text before each of the seven values and after the last one.
-struct Frame {
-  std::string_view before[7];
-  std::string_view end;
-};
-
-constexpr Frame kTsv = {{"", "\t", "\t", "\t", "\t", "\t", "\t"}, "\n"};
-constexpr Frame kCsv = {{"", ",", ",", ",", ",", ",", ","}, "\n"};
-constexpr Frame kJson = {{"{\"x1\":", ",\"y1\":", ",\"x2\":", ",\"y2\":",
-                          ",\"path_x\":", ",\"path_y\":", ",\"distance\":"},
-                         "}\n"};
-
-const Frame& frame_of(Format format) {
-  return format == Format::kTsv ? kTsv : format == Format::kCsv ? kCsv : kJson;
-}
-
 }  // namespace
 
 std::optional<Format> format_named(std::string_view name) {

@@ -22,6 +22,39 @@ struct Records {
   bool header = true;
 };
 
+// The text around the seven values written for a pair (x1 y1 x2 y2, the
+// path, the distance): before each one, and after the last.
+struct Frame {
+  std::string_view before[7];
+  std::string_view end;
+};
+
+// The dialogue's prompts, and its report as a frame.
+inline constexpr std::string_view kFirstPromptText =
+    "Enter the first point's coordinates: ";
+inline constexpr std::string_view kSecondPromptText =
+    "Enter the second point's coordinates: ";
+inline constexpr Frame kReportFrame = {
+    {"\nPoint 1 : (", " , ", ")\nPoint 2 : (", " , ", ")\nPath    : (", " , ",
+     ")\nDistance: "},
+    "\n\n\n"};
+
+// The records' frames.
+inline constexpr Frame kTsvFrame = {{"", "\t", "\t", "\t", "\t", "\t", "\t"},
+                                    "\n"};
+inline constexpr Frame kCsvFrame = {{"", ",", ",", ",", ",", ",", ","}, "\n"};
+inline constexpr Frame kJsonFrame = {
+    {"{\"x1\":", ",\"y1\":", ",\"x2\":", ",\"y2\":", ",\"path_x\":",
+     ",\"path_y\":", ",\"distance\":"},
+    "}\n"};
+
+constexpr const Frame& frame_of(Format format) {
+  return format == Format::kTsv    ? kTsvFrame
+         : format == Format::kCsv  ? kCsvFrame
+         : format == Format::kJson ? kJsonFrame
+                                   : kReportFrame;
+}
+
 // The header line of `records` (with its line feed), or nothing.
 std::string_view record_header(Records records);
 

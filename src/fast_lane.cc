@@ -1,0 +1,288 @@
+#include "fast_lane.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "output.h"
+
+namespace fast_lane {
+namespace {
+
+// A coordinate's text is at most 11 bytes ("-2147483648"), as is a path
+// component's ("-4294967295"); the distance's at most 10.
+constexpr std::size_t kLongestNumber = 11;
+// A number's text is copied in one 16-byte piece.
+constexpr std::size_t kLoad = 16;
+
+constexpr std::size_t longest_output(const Frame& frame, std::size_t lead) {
+  std::size_t size = lead + 6 * kLongestNumber + (kLongestNumber - 1);
+  for (const std::string_view piece : frame.before) size += piece.size();
+  return size + frame.end.size();
+}
+constexpr std::size_t kPromptsSize =
+    kFirstPromptText.size() + 1 + kSecondPromptText.size();
+
+// What run() promises its callers, and what its loads and stores rely on.
+static_assert(longest_output(kReportFrame, kPromptsSize) <= kMaxCycleOutput);
+static_assert(longest_output(kTsvFrame, 0) <= kMaxCycleOutput);
+static_assert(longest_output(kCsvFrame, 0) <= kMaxCycleOutput);
+static_assert(longest_output(kJsonFrame, 0) <= kMaxCycleOutput);
+// A number's scan reads at most kScanReach bytes from its first one (a sign,
+// eight digits in one word, three more, and the byte after eleven), and its
+// echo copies kLoad: both stay in the block for a number that starts in the
+// window.
+constexpr std::size_t kScanReach = 1 + 8 + 3 + 1;
+static_assert(kScanReach <= kReach && kLoad <= kReach);
+// Fixed-size copies (kLoad bytes of a number's text, 11 bytes of a path
+// component) end at most kSlack bytes past what they write.
+static_assert(kLoad - 1 <= kSlack && 11 - 1 <= kSlack);
+// The output always has room for one more cycle after a flush.
+static_assert(kRoom <= Output::kMaxReserve);
+
+// The eight bytes at `p` as one number, the first byte lowest, whatever the
+// machine's byte order. Compilers make this one load (and a byte swap on a
+// big-endian machine).
+uint64_t load8(const char* p) {
+  unsigned char b[8];
+  std::memcpy(b, p, sizeof b);
+  return uint64_t{b[0]} | uint64_t{b[1]} << 8 | uint64_t{b[2]} << 16 |
+         uint64_t{b[3]} << 24 | uint64_t{b[4]} << 32 | uint64_t{b[5]} << 40 |
+         uint64_t{b[6]} << 48 | uint64_t{b[7]} << 56;
+}
+
+// Stores the eight bytes of `word`, lowest first, whatever the machine's byte
+// order; compilers make this one store where they can.
+void store8(char* out, uint64_t word) {
+  const unsigned char b[8] = {static_cast<unsigned char>(word),
+                              static_cast<unsigned char>(word >> 8),
+                              static_cast<unsigned char>(word >> 16),
+                              static_cast<unsigned char>(word >> 24),
+                              static_cast<unsigned char>(word >> 32),
+                              static_cast<unsigned char>(word >> 40),
+                              static_cast<unsigned char>(word >> 48),
+                              static_cast<unsigned char>(word >> 56)};
+  std::memcpy(out, b, 8);
+}
+
+#if defined(__GNUC__)
+#define GRID_DISTANCE_INLINE inline __attribute__((always_inline))
+#else
+#define GRID_DISTANCE_INLINE inline
+#endif
+
+bool is_space(unsigned char c) {
+  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
+}
+
+// The number of leading decimal digits among the eight bytes of `word`
+// (first byte lowest), 0 to 8. Each byte is flagged unless it lies in
+// '0'..'9'; the flags below the first one are then counted with a multiply,
+// so that neither the length nor its being 8 costs a branch.
+int leading_digits(uint64_t word) {
+  const uint64_t t = word ^ 0x3030303030303030;  // digits become 0..9
+  const uint64_t high = 0x8080808080808080;
+  const uint64_t flagged = (((t & ~high) + 0x7676767676767676) | t) & high;
+  const uint64_t below = (flagged - 1) & ~flagged & high;  // digit bytes
+  return static_cast<int>(((below >> 7) * 0x0101010101010101) >> 56);
+}
+
+// The value of the first `n` (0 to 8) digits of `word`: shifted so that the
+// unused bytes drop out and become leading zeros (in two steps, as a shift
+// by 64 is undefined), then combined pairwise in three steps.
+uint64_t digits_value(uint64_t word, int n) {
+  const int half_shift = 4 * (8 - n);
+  uint64_t v = ((word & 0x0F0F0F0F0F0F0F0F) << half_shift) << half_shift;
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+}
+
+// Whether `c` is a decimal digit, as 0 or 1.
+int digit_flag(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Scans the number after the white space at `p`, which must start before
+// `window_end`: moves `p` past it, sets `value`, and echoes its text at
+// `out` (moved past it too). Returns whether it is plain (see run()). Up to
+// eight digits come from one word, a ninth and tenth (and an eleventh, which
+// is too many) from single bytes counted only when all eight were digits;
+// length and sign are applied arithmetically rather than by branches, which
+// random lengths would mispredict.
+GRID_DISTANCE_INLINE bool scan_number(const char*& p, const char* window_end,
+                                      char*& out, int64_t& value) {
+  while (p < window_end && is_space(static_cast<unsigned char>(*p))) ++p;
+  if (p >= window_end) return false;
+  const unsigned negative = *p == '-';
+  const char* const digits = p + negative;
+  const uint64_t first = load8(digits);
+  const int n = leading_digits(first);
+  const char* const q = digits + 8;
+  const int d8 = digit_flag(q[0]) & (n == 8);
+  const int d9 = digit_flag(q[1]) & d8;
+  const int m = d8 + d9 + (digit_flag(q[2]) & d9);
+  static constexpr uint64_t kPowersOf10[] = {1, 10, 100, 1000};
+  static constexpr uint64_t kNinthScale[] = {0, 1, 10, 100};
+  static constexpr uint64_t kTenthScale[] = {0, 0, 1, 10};
+  const uint64_t magnitude = digits_value(first, n) * kPowersOf10[m] +
+                             (q[0] & 0x0F) * kNinthScale[m] +
+                             (q[1] & 0x0F) * kTenthScale[m];
+  const int length = n + m;
+  // Combined with & rather than &&, so that it costs one branch, not four.
+  const bool digits_count = static_cast<unsigned>(length - 1) < 10;
+  const bool no_leading_zero =
+      (digits[0] != '0') | ((length == 1) & (negative == 0));
+  const bool ended = is_space(static_cast<unsigned char>(digits[length]));
+  const bool in_range = magnitude <= uint64_t{0x7FFFFFFF} + negative;
+  const uint64_t sign = 0 - static_cast<uint64_t>(negative);
+  value = static_cast<int64_t>((magnitude ^ sign) - sign);
+  // Plain text is already the value's canonical form: echo it as typed.
+  std::memcpy(out, p, kLoad);
+  out += negative + static_cast<std::size_t>(length);
+  p = digits + length;
+  return digits_count & no_leading_zero & ended & in_range;
+}
+
+// The number of leading zero bits of a non-zero value.
+int leading_zeros(uint32_t v) {
+#if defined(__GNUC__)
+  return __builtin_clz(v);
+#else
+  int n = 0;
+  for (; (v & 0x80000000u) == 0; v <<= 1) ++n;
+  return n;
+#endif
+}
+
+int decimal_length(uint32_t v) {
+  // The bit length gives the length to within one; one look-up fixes it.
+  static constexpr uint32_t kPowers[] = {
+      0,      10,      100,      1000,      10000,
+      100000, 1000000, 10000000, 100000000, 1000000000};
+  const int guess = ((32 - leading_zeros(v | 1)) * 1233) >> 12;
+  return guess + 1 - (v < kPowers[guess]);
+}
+
+// "00" to "42" as two ASCII bytes in a word, the first lowest: the ninth and
+// tenth digits of a 32-bit magnitude.
+constexpr auto kTopDigits = [] {
+  std::array<uint64_t, 43> text{};
+  for (int i = 0; i < 43; ++i) text[i] = ('0' + i / 10) | ('0' + i % 10) << 8;
+  return text;
+}();
+
+// The eight decimal digits of `v` (below 10^8) as ASCII in one word, the
+// first digit in the lowest byte: the halves, quarters and eighths are split
+// off side by side in lanes of one 64-bit word.
+uint64_t eight_digits(uint32_t v) {
+  uint64_t y = v / 10000 | static_cast<uint64_t>(v % 10000) << 32;
+  uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007F;  // lanes / 100
+  y = z | (y - z * 100) << 16;
+  z = ((y * 103) >> 10) & 0x000F000F000F000F;  // lanes / 10
+  y = z | (y - z * 10) << 8;
+  return y | 0x3030303030303030;
+}
+
+// A path component (magnitude below 2^32) as a plain integer: the sign is
+// written and the magnitude taken without a branch, the low eight digits
+// formed side by side in one word, the top two from a table, and the leading
+// zeros shifted out by amounts computed from the length. Writes at most
+// 1 + 2 + 8 bytes from `out`.
+GRID_DISTANCE_INLINE char* put_integer(char* out, int64_t value) {
+  const uint64_t sign = 0 - static_cast<uint64_t>(value < 0);
+  const auto v =
+      static_cast<uint32_t>((static_cast<uint64_t>(value) ^ sign) - sign);
+  *out = '-';
+  out += sign & 1;
+  const int length = decimal_length(v);
+  const int high_count = length > 8 ? length - 8 : 0;
+  store8(out, kTopDigits[v / 100000000] >> (8 * (2 - high_count)));
+  const int low_count = length - high_count;
+  store8(out + high_count,
+         eight_digits(v % 100000000) >> (8 * (8 - low_count)));
+  return out + length;
+}
+
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// Writes everything format F writes for the cycle at `in`, its frame's
+// lengths known at compile time, and returns the end of it, with `in` moved
+// past the cycle; or returns null for a cycle that is not plain (having
+// written what no one will commit).
+template <Format F>
+char* write_cycle(const char*& in, char* out) {
+  constexpr const Frame& frame = frame_of(F);
+  const char* const window_end = in + kWindow;
+  const char* p = in;
+  int64_t value[4];
+  if constexpr (F == Format::kDialogue) {
+    out = put(out, kFirstPromptText);
+    out = put(out, "\n");
+    out = put(out, kSecondPromptText);
+  }
+  out = put(out, frame.before[0]);
+  if (!scan_number(p, window_end, out, value[0])) return nullptr;
+  out = put(out, frame.before[1]);
+  if (!scan_number(p, window_end, out, value[1])) return nullptr;
+  out = put(out, frame.before[2]);
+  if (!scan_number(p, window_end, out, value[2])) return nullptr;
+  out = put(out, frame.before[3]);
+  if (!scan_number(p, window_end, out, value[3])) return nullptr;
+  in = p;
+
+  const int64_t dx = value[2] - value[0];
+  const int64_t dy = value[1] - value[3];
+  const char* text[2][2];  // where dy and dx were written: begin, end
+  out = put(out, frame.before[4]);
+  text[1][0] = out;
+  out = put_integer(out, dx);
+  text[1][1] = out;
+  out = put(out, frame.before[5]);
+  text[0][0] = out;
+  out = put_integer(out, dy);
+  text[0][1] = out;
+  out = put(out, frame.before[6]);
+  // The distance is the larger magnitude (dx's on a tie), just written as a
+  // plain number: copy its digits, chosen by an index rather than a branch.
+  const int64_t x = dx < 0 ? -dx : dx;
+  const int64_t y = dy < 0 ? -dy : dy;
+  const auto* chosen = text[x >= y];
+  const char* digits = chosen[0] + (*chosen[0] == '-');
+  char copy[kLoad];
+  std::memcpy(copy, digits, kLoad);
+  std::memcpy(out, copy, kLoad);
+  out += chosen[1] - digits;
+  return put(out, frame.end);
+}
+
+template <Format F>
+Stop run_as(const char* in, const char* in_end, char* out, char* out_end) {
+  while (static_cast<std::size_t>(in_end - in) >= kWindow + kReach &&
+         static_cast<std::size_t>(out_end - out) >= kRoom) {
+    char* const end = write_cycle<F>(in, out);
+    if (end == nullptr) break;
+    out = end;
+  }
+  return {in, out};
+}
+
+}  // namespace
+Stop run(const char* in, const char* in_end, char* out, char* out_end,
+         Format format) {
+  switch (format) {
+    case Format::kTsv:
+      return run_as<Format::kTsv>(in, in_end, out, out_end);
+    case Format::kCsv:
+      return run_as<Format::kCsv>(in, in_end, out, out_end);
+    case Format::kJson:
+      return run_as<Format::kJson>(in, in_end, out, out_end);
+    case Format::kDialogue:
+      break;
+  }
+  return run_as<Format::kDialogue>(in, in_end, out, out_end);
+}
+
+}  // namespace fast_lane
