@@ -143,6 +143,15 @@ GRID_DISTANCE_INLINE bool scan_number(const char*& p, const char* window_end,
   return digits_count & no_leading_zero & ended & in_range;
 }
 
+// Skips the white-space byte known to end the number before `p`, then scans
+// the next number as scan_number() does.
+GRID_DISTANCE_INLINE bool scan_next_number(const char*& p,
+                                           const char* window_end, char*& out,
+                                           int64_t& value) {
+  ++p;
+  return scan_number(p, window_end, out, value);
+}
+
 // The number of leading zero bits of a non-zero value.
 int leading_zeros(uint32_t v) {
 #if defined(__GNUC__)
@@ -226,11 +235,11 @@ char* write_cycle(const char*& in, char* out) {
   out = put(out, frame.before[0]);
   if (!scan_number(p, window_end, out, value[0])) return nullptr;
   out = put(out, frame.before[1]);
-  if (!scan_number(p, window_end, out, value[1])) return nullptr;
+  if (!scan_next_number(p, window_end, out, value[1])) return nullptr;
   out = put(out, frame.before[2]);
-  if (!scan_number(p, window_end, out, value[2])) return nullptr;
+  if (!scan_next_number(p, window_end, out, value[2])) return nullptr;
   out = put(out, frame.before[3]);
-  if (!scan_number(p, window_end, out, value[3])) return nullptr;
+  if (!scan_next_number(p, window_end, out, value[3])) return nullptr;
   in = p;
 
   const int64_t dx = value[2] - value[0];
