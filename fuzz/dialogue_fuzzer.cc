@@ -1,6 +1,8 @@
 // Runs the dialogue over arbitrary bytes, delivered in pieces whose sizes the
 // fuzzer also chooses, and checks what it writes against the rules of the
-// dialogue and, for input made only of numbers, against a simple model.
+// dialogue and, for input made only of numbers, against a simple model; the
+// fast lane against the general path alone; and the records against the
+// dialogue's reports.
 
 #include <algorithm>
 #include <cerrno>
@@ -267,7 +269,7 @@ struct Run {
 // once that many bytes have been written.
 Run run(std::string_view input, uint32_t seed, std::size_t max_piece,
         const Style& style, std::size_t fail_after = SIZE_MAX,
-        Records records = {}) {
+        Records records = {}, bool fast_lane = true) {
   auto next = std::make_shared<std::size_t>(0);
   auto state = std::make_shared<uint32_t>(seed * 2654435761u + 1);
   Source source;
@@ -298,7 +300,7 @@ Run run(std::string_view input, uint32_t seed, std::size_t max_piece,
       },
       seed % 3 == 0 ? 1 : 1 << 16);
   Output err(string_writer(r.err));
-  r.status = run_dialogue(in, out, err, style.errors, records);
+  r.status = run_dialogue(in, out, err, style.errors, records, fast_lane);
   if (fail_after == SIZE_MAX) {
     check(*next == input.size(), "input not read to the end", r.out);
   }
@@ -333,6 +335,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check(r.status == expected_status, "status differs from the model", r.err);
   }
 
+  // The general path alone, the reference for the fast lane, writes the same
+  // bytes, errors and status; so it does for records.
+  const Run general =
+      run(input, seed, max_piece, style, SIZE_MAX, Records{}, false);
+  check(general.out == r.out, "fast lane output differs", r.out);
+  check(general.err == r.err, "fast lane errors differ", r.err);
+  check(general.status == r.status, "fast lane status differs", r.err);
+
   // The records of the same input are the dialogue's reports, with the same
   // error lines and status.
   const Run records =
@@ -342,6 +352,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   check(records.err == r.err || style.errors.shares_output,
         "records' error lines differ", records.err);
   check(records.status == r.status, "records' status differs", records.err);
+  const Run general_records = run(input, seed, max_piece, style, SIZE_MAX,
+                                  Records{Format::kCsv, true}, false);
+  check(general_records.out == records.out, "fast lane records differ",
+        records.out);
 
   // The same input with output that fails part way: what was written is the
   // start of the full output, and the failure is the last error line.
