@@ -94,9 +94,11 @@ int leading_digits(uint64_t word) {
 uint64_t digits_value(uint64_t word, int n) {
   const int half_shift = 4 * (8 - n);
   uint64_t v = ((word & 0x0F0F0F0F0F0F0F0F) << half_shift) << half_shift;
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
-  return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+  // Each step is v * scale + (v >> width) in one multiply: the product with
+  // (scale << width) + 1, shifted back.
+  v = ((v * ((10 << 8) + 1)) >> 8) & 0x00FF00FF00FF00FF;
+  v = ((v * ((100 << 16) + 1)) >> 16) & 0x0000FFFF0000FFFF;
+  return (v * ((uint64_t{10000} << 32) + 1)) >> 32;
 }
 
 // Whether `c` is a decimal digit, as 0 or 1.
