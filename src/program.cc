@@ -49,9 +49,15 @@ void occupy_closed_standard_descriptors() {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
     if (opened != fd) {
-      // The lowest free number is `fd` itself; anything else means the
-      // system is out of descriptors, and going on would be unsafe.
-      std::_Exit(2);
+      // The lowest free number is `fd` itself, so the null device could not
+      // be opened: stop before any file can take the number.
+      static constexpr char kMessage[] =
+          "grid-distance: cannot open /dev/null for a closed standard "
+          "descriptor\n";
+      if (::write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) {
+        // Nothing more can be said.
+      }
+      std::_Exit(1);
     }
   }
 #endif

@@ -133,6 +133,16 @@ class TerminalTest(unittest.TestCase):
             "",
             SECOND])
 
+    def test_empty_line_at_a_prompt_moves_one_line(self):
+        # Enter alone at a prompt ends its line once, as on a plain terminal.
+        self.screen.wait_for_text(FIRST)
+        self.wait_until_blocked()
+        self.screen.send("Enter")
+        self.wait_until_blocked()
+        self.screen.enter("3 4")
+        self.screen.wait_for_text(SECOND)
+        self.assertEqual(self.screen.lines()[:4], [FIRST, "3 4", "", SECOND])
+
     def test_empty_lines_typed_stay_on_the_screen(self):
         self.screen.wait_for_text(FIRST)
         self.screen.enter("3")
