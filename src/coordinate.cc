@@ -23,22 +23,77 @@ void set_value(CoordinateRead& read, bool negative, uint64_t magnitude) {
                         : static_cast<int32_t>(magnitude);
 }
 
-// Reads the number or rejected word at the cursor, byte by byte.
+// Reads a number or a rejected word from the cursor on, a block at a time:
+// its text is kept for quoting, and the place of its first byte is worked out
+// only when an error line may need it (for rejected text), or before the word
+// runs on into the next block, which takes the first byte's block away.
+class WordReader {
+ public:
+  WordReader(Input& in, CoordinateRead& read)
+      : in_(in), read_(read), first_(in.cursor()) {}
+
+  // The next byte, or -1 at the end of input.
+  int peek() {
+    if (in_.cursor() == in_.limit()) locate();
+    return in_.peek();
+  }
+
+  // Takes the byte that peek() returned.
+  void take() {
+    read_.keep(*in_.cursor());
+    in_.advance();
+  }
+
+  // Takes every byte from here for which `wanted` holds, and calls `each`
+  // with each digit's value if `each` is given.
+  template <typename Wanted, typename Each>
+  void take_while(Wanted wanted, Each each) {
+    for (;;) {
+      const char* const start = in_.cursor();
+      const char* const end = in_.limit();
+      const char* p = start;
+      for (; p != end && wanted(*p); ++p) each(*p);
+      keep(start, p);
+      in_.skip_to(p);
+      if (p != end) return;
+      locate();
+      if (!in_.fill()) return;
+    }
+  }
+
+  void locate() {
+    if (!located_) read_.where = in_.location_of(first_);
+    located_ = true;
+  }
+
+ private:
+  void keep(const char* begin, const char* end) {
+    for (; begin != end; ++begin) {
+      if (read_.size == kQuoteLimit) {
+        read_.cut = true;
+        return;
+      }
+      read_.kept[read_.size++] = *begin;
+    }
+  }
+
+  Input& in_;
+  CoordinateRead& read_;
+  const char* const first_;
+  bool located_ = false;
+};
+
 void read_number(Input& in, CoordinateRead& read) {
-  read.where = in.location_of(in.cursor());
-  int c = in.peek();
+  WordReader word(in, read);
+  int c = word.peek();
   const bool negative = c == '-';
   if (c == '+' || c == '-') {
-    read.keep(static_cast<char>(c));
-    in.advance();
-    c = in.peek();
+    word.take();
+    c = word.peek();
   }
   if (!is_digit(c)) {
-    while (c >= 0 && !is_space(c)) {
-      read.keep(static_cast<char>(c));
-      in.advance();
-      c = in.peek();
-    }
+    word.locate();
+    word.take_while([](char b) { return !is_space(b); }, [](char) {});
     read.status = CoordinateRead::kNotNumber;
     return;
   }
@@ -47,12 +102,11 @@ void read_number(Input& in, CoordinateRead& read) {
   // overflow however many digits follow; only the first few are kept for
   // quoting.
   uint64_t magnitude = 0;
-  for (; is_digit(c); c = in.peek()) {
-    read.keep(static_cast<char>(c));
-    if (magnitude <= kLimit) magnitude = magnitude * 10 + (c - '0');
-    in.advance();
-  }
+  word.take_while(is_digit, [&magnitude](char digit) {
+    if (magnitude <= kLimit) magnitude = magnitude * 10 + (digit - '0');
+  });
   set_value(read, negative, magnitude);
+  if (read.status != CoordinateRead::kValue) word.locate();
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ GRID_DISTANCE_INLINE bool scan_number(const char*& p, const char* window_end,
   if (p >= window_end) return false;
   const unsigned negative = *p == '-';
   const char* const digits = p + negative;
+  // A cycle that is not plain is mostly so from its first byte (a +, a
+  // letter): give it up before working on it.
+  if (static_cast<unsigned char>(*digits - '0') > 9) return false;
   const uint64_t first = load8(digits);
   const int n = leading_digits(first);
   const char* const q = digits + 8;
@@ -229,13 +232,21 @@ char* write_cycle(const char*& in, char* out) {
   const char* const window_end = in + kWindow;
   const char* p = in;
   int64_t value[4];
-  if constexpr (F == Format::kDialogue) {
-    out = put(out, kFirstPromptText);
-    out = put(out, "\n");
-    out = put(out, kSecondPromptText);
-  }
-  out = put(out, frame.before[0]);
+  // The first number is echoed after the text before it, which is written
+  // only once the number is known to be plain: most cycles that are not
+  // give up there.
+  constexpr std::size_t kLead =
+      (F == Format::kDialogue ? kPromptsSize : 0) + frame.before[0].size();
+  char* const lead = out;
+  out += kLead;
   if (!scan_number(p, window_end, out, value[0])) return nullptr;
+  char* lead_end = lead;
+  if constexpr (F == Format::kDialogue) {
+    lead_end = put(lead_end, kFirstPromptText);
+    lead_end = put(lead_end, "\n");
+    lead_end = put(lead_end, kSecondPromptText);
+  }
+  put(lead_end, frame.before[0]);
   out = put(out, frame.before[1]);
   if (!scan_next_number(p, window_end, out, value[1])) return nullptr;
   out = put(out, frame.before[2]);
