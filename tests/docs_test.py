@@ -96,5 +96,28 @@ class BashCompletionTest(unittest.TestCase):
                              ["other"])
 
 
+class OtherShellsTest(unittest.TestCase):
+    def test_fish_completes_options_and_values(self):
+        script = os.path.join(ROOT, "completions", "grid-distance.fish")
+
+        def complete(line):
+            result = run(["fish", "--no-config", "-c",
+                          f"source {script}; complete -C '{line}'"])
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return sorted(entry.split("\t")[0]
+                          for entry in result.stdout.splitlines())
+
+        self.assertEqual(complete("grid-distance --"), [
+            "--format", "--help", "--no-header", "--version"])
+        self.assertEqual(complete("grid-distance --format="), [
+            "--format=csv", "--format=dialogue", "--format=json",
+            "--format=tsv"])
+
+    def test_zsh_script_parses(self):
+        result = run(["zsh", "-n",
+                      os.path.join(ROOT, "completions", "_grid-distance")])
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+
 if __name__ == "__main__":
     unittest.main()
