@@ -1,6 +1,5 @@
 #include "dialogue.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
