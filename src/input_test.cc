@@ -75,6 +75,15 @@ TEST(InputTest, Locations) {
   }
 }
 
+// A read that fails without saying why is an input/output error.
+TEST(InputTest, FailureWithoutErrnoIsAnInputOutputError) {
+  Input in(failing("a", 0));
+  int told = -1;
+  in.set_failure_hook([&](const Source&, int error) { told = error; });
+  EXPECT_EQ(in.peek(), -1);
+  EXPECT_EQ(told, EIO);
+}
+
 // Line numbers go past 2^31 on every target, and 255-byte runs of line
 // feeds (the counter's widest) are counted whole.
 TEST(InputTest, LineNumbersBeyond32Bits) {

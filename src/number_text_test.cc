@@ -40,6 +40,8 @@ TEST(NumberTextTest, General) {
       {2147483647, "2.14748e+009"},
       {4294967295.0, "4.29497e+009"},
       {-4294967295.0, "-4.29497e+009"},
+      {9999995000.0, "1e+010"},  // beyond what a path holds: two digits
+      {-12345678901.0, "-1.23457e+010"},
   };
   for (const auto& c : cases) EXPECT_EQ(general(c.value), c.text) << c.value;
 }
