@@ -21,7 +21,10 @@ class TmuxScreen:
         self._tmux("set-option", "-g", "status", "off")
         # An interactive shell: the program runs as its foreground job, so
         # an interrupt ends the program and not the pane.
-        self.enter("PS1=; clear; " + command + '; echo "[exit $?]"')
+        # No history file: the shell would write one into the home folder as
+        # it is killed, while that folder is being removed.
+        self.enter("unset HISTFILE; PS1=; clear; " + command +
+                   '; echo "[exit $?]"')
         self.wait_for(lambda screen: "PS1" not in screen)
 
     def _tmux(self, *args):
@@ -64,4 +67,11 @@ class TmuxScreen:
     def close(self):
         subprocess.run(["tmux", "-S", self.socket, "kill-server"],
                        capture_output=True, env=self.env)
+        # Processes of the pane may still be leaving files as they exit.
+        for _ in range(50):
+            try:
+                self.home.cleanup()
+                return
+            except OSError:
+                time.sleep(0.1)
         self.home.cleanup()
