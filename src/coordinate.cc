@@ -44,8 +44,8 @@ class WordReader {
     in_.advance();
   }
 
-  // Takes every byte from here for which `wanted` holds, and calls `each`
-  // with each digit's value if `each` is given.
+  // Takes every byte from here for which `wanted` holds, calling `each`
+  // with each of them.
   template <typename Wanted, typename Each>
   void take_while(Wanted wanted, Each each) {
     for (;;) {
@@ -68,13 +68,7 @@ class WordReader {
 
  private:
   void keep(const char* begin, const char* end) {
-    for (; begin != end; ++begin) {
-      if (read_.size == kQuoteLimit) {
-        read_.cut = true;
-        return;
-      }
-      read_.kept[read_.size++] = *begin;
-    }
+    for (; begin != end; ++begin) read_.keep(*begin);
   }
 
   Input& in_;

@@ -21,17 +21,8 @@ struct Prompt {
 };
 constexpr Prompt kFirstPrompt = {"", kFirstPromptText};
 constexpr Prompt kSecondPrompt = {"\n", kSecondPromptText};
-
-// The most one report takes: four coordinates, two path components and the
-// distance at their longest, and the frame.
-constexpr std::size_t kMaxReport = 7 * kMaxNumberText + 80;
-static_assert(kMaxReport <= Output::kMaxReserve);
+static_assert(kMaxPairText <= Output::kMaxReserve);
 constexpr std::string_view kProgram = "grid-distance: ";
-
-char* put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
 
 // One run of the dialogue: the streams, and what outlives a cycle.
 class Dialogue {
@@ -54,8 +45,7 @@ class Dialogue {
                      CoordinateRead& y);
   void ask(const Prompt& prompt);
   void settle_prompt();
-  void write_report(const CoordinateRead (&point)[4]);
-  void write_record(const CoordinateRead (&point)[4]);
+  void write_pair(const CoordinateRead (&point)[4]);
   void run_fast_lane();
   void report_rejected(const CoordinateRead& read,
                        const CoordinateRead* word_start);
@@ -111,11 +101,7 @@ int Dialogue::run() {
       inside_cycle = true;
       break;
     }
-    if (dialogue) {
-      write_report(point);
-    } else {
-      write_record(point);
-    }
+    write_pair(point);
     if (out_.failed()) break;
   }
   in_.set_wait_hook(nullptr);
@@ -192,25 +178,15 @@ void Dialogue::settle_prompt() {
   in_.set_prompt({});
 }
 
-void Dialogue::write_report(const CoordinateRead (&point)[4]) {
-  const Path path = path_between(point[0].value, point[1].value, point[2].value,
-                                 point[3].value);
-  // The first report writes the path in general notation, later ones as
-  // plain whole numbers; the distance is always a plain whole number.
-  const auto write_path = plain_path_ ? write_whole : write_general;
-  const Frame& frame = kReportFrame;
-  char* p = out_.reserve(kMaxReport);
-  for (int i = 0; i < 4; ++i) {
-    p = put(p, frame.before[i]);
-    p = write_integer(p, point[i].value);
-  }
-  p = put(p, frame.before[4]);
-  p = write_path(p, path.dx);
-  p = put(p, frame.before[5]);
-  p = write_path(p, path.dy);
-  p = put(p, frame.before[6]);
-  p = write_whole(p, path_distance(path));
-  out_.commit(put(p, frame.end));
+// Writes the report or record of a pair. The dialogue's first report writes
+// the path in general notation; every other value is a plain whole number.
+void Dialogue::write_pair(const CoordinateRead (&point)[4]) {
+  const int32_t values[4] = {point[0].value, point[1].value, point[2].value,
+                             point[3].value};
+  const bool general_path =
+      records_.format == Format::kDialogue && !plain_path_;
+  char* p = out_.reserve(kMaxPairText);
+  out_.commit(::write_pair(p, records_.format, values, general_path));
   plain_path_ = true;
 }
 
@@ -228,13 +204,6 @@ void Dialogue::run_fast_lane() {
     read_any_ = true;
     if (out_.failed()) return;
   }
-}
-
-void Dialogue::write_record(const CoordinateRead (&point)[4]) {
-  const int32_t values[4] = {point[0].value, point[1].value, point[2].value,
-                             point[3].value};
-  char* p = out_.reserve(kMaxRecord);
-  out_.commit(::write_record(p, records_.format, values));
 }
 
 // Reports rejected text, quoted from the start of its word when that is

@@ -17,9 +17,7 @@ constexpr std::size_t kLongestNumber = 11;
 constexpr std::size_t kLoad = 16;
 
 constexpr std::size_t longest_output(const Frame& frame, std::size_t lead) {
-  std::size_t size = lead + 6 * kLongestNumber + (kLongestNumber - 1);
-  for (const std::string_view piece : frame.before) size += piece.size();
-  return size + frame.end.size();
+  return lead + fixed_size(frame) + 6 * kLongestNumber + (kLongestNumber - 1);
 }
 constexpr std::size_t kPromptsSize =
     kFirstPromptText.size() + 1 + kSecondPromptText.size();

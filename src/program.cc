@@ -65,7 +65,8 @@ void occupy_closed_standard_descriptors() {
 
 // Writes the help or version text; a failed write is an error, as with
 // other tools.
-int write_text(Output& out, Output& err, const std::string& text) {
+int write_text(Output& err, const std::string& text) {
+  Output out(fd_writer(STDOUT_FILENO), text.size());
   out.write(text);
   if (out.flush()) return 0;
   err.write(std::string("grid-distance: cannot write output: ") +
@@ -80,14 +81,13 @@ int run_program(int argc, char* argv[]) {
   occupy_closed_standard_descriptors();
   const CommandLine line =
       parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-  Output out(fd_writer(STDOUT_FILENO), 4096);
   Output err(fd_writer(STDERR_FILENO), 1024);
   const bool utf8 = locale_is_utf8();
   switch (line.action) {
     case CommandLine::kHelp:
-      return write_text(out, err, help_text());
+      return write_text(err, help_text());
     case CommandLine::kVersion:
-      return write_text(out, err, version_text(kGnuReadline));
+      return write_text(err, version_text(kGnuReadline));
     case CommandLine::kUsageError:
       err.write("grid-distance: " + printable(line.complaint, utf8) + "\n" +
                 kTryHelp);
@@ -103,7 +103,7 @@ int run_program(int argc, char* argv[]) {
   }
   if (sources.empty()) sources.push_back(standard_input());
   Input in(std::move(sources), std::size_t{1} << 20);
-  Output report(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO));
-  return run_dialogue(in, report, err, {utf8, error_shares_output()},
+  Output out(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO));
+  return run_dialogue(in, out, err, {utf8, error_shares_output()},
                       line.records);
 }

@@ -9,6 +9,15 @@
 
 namespace {
 
+// The longest value is a path component in general notation
+// ("-4.29497e+009"), and each is written with room for kMaxNumberText bytes.
+constexpr std::size_t kLongestValue = 13;
+constexpr bool fits(const Frame& frame) {
+  return fixed_size(frame) + 6 * kLongestValue + kMaxNumberText <= kMaxPairText;
+}
+static_assert(fits(kReportFrame) && fits(kTsvFrame) && fits(kCsvFrame) &&
+              fits(kJsonFrame));
+
 char* put(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
@@ -35,20 +44,20 @@ std::string_view record_header(Records records) {
   }
 }
 
-char* write_record(char* out, Format format, const int32_t (&point)[4]) {
-  // The same arithmetic as the report; its whole values fit in 64 bits.
+char* write_pair(char* out, Format format, const int32_t (&point)[4],
+                 bool general_path) {
   const Path path = path_between(point[0], point[1], point[2], point[3]);
-  const int64_t values[7] = {point[0],
-                             point[1],
-                             point[2],
-                             point[3],
-                             static_cast<int64_t>(path.dx),
-                             static_cast<int64_t>(path.dy),
-                             static_cast<int64_t>(path_distance(path))};
+  const auto write_path = general_path ? write_general : write_whole;
   const Frame& frame = frame_of(format);
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 4; ++i) {
     out = put(out, frame.before[i]);
-    out = write_integer(out, values[i]);
+    out = write_integer(out, point[i]);
   }
+  out = put(out, frame.before[4]);
+  out = write_path(out, path.dx);
+  out = put(out, frame.before[5]);
+  out = write_path(out, path.dy);
+  out = put(out, frame.before[6]);
+  out = write_whole(out, path_distance(path));
   return put(out, frame.end);
 }

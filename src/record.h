@@ -55,15 +55,25 @@ constexpr const Frame& frame_of(Format format) {
                                    : kReportFrame;
 }
 
+// The bytes of a frame's fixed text.
+constexpr std::size_t fixed_size(const Frame& frame) {
+  std::size_t size = frame.end.size();
+  for (const std::string_view piece : frame.before) size += piece.size();
+  return size;
+}
+
 // The header line of `records` (with its line feed), or nothing.
 std::string_view record_header(Records records);
 
-// The most bytes one record takes.
-inline constexpr std::size_t kMaxRecord = 160;
+// The most room that write_pair() needs.
+inline constexpr std::size_t kMaxPairText = 192;
 
-// Writes the record of the pair (x1, y1), (x2, y2) for a record format:
-// x1 y1 x2 y2 path_x path_y distance, every value a plain whole number.
-// `out` needs room for kMaxRecord bytes; returns the end.
-char* write_record(char* out, Format format, const int32_t (&point)[4]);
+// Writes what `format` writes for the pair (x1, y1), (x2, y2): the values
+// x1 y1 x2 y2, the path and the distance in the format's frame (the
+// dialogue's report, or a record), every value a plain whole number except
+// that `general_path` writes the path in general notation (the dialogue's
+// first report). `out` needs room for kMaxPairText bytes; returns the end.
+char* write_pair(char* out, Format format, const int32_t (&point)[4],
+                 bool general_path = false);
 
 #endif  // GRID_DISTANCE_RECORD_H_

@@ -8,9 +8,9 @@ namespace {
 
 std::string record(Format format, int32_t x1, int32_t y1, int32_t x2,
                    int32_t y2) {
-  char text[kMaxRecord];
+  char text[kMaxPairText];
   const int32_t point[4] = {x1, y1, x2, y2};
-  return std::string(text, write_record(text, format, point));
+  return std::string(text, write_pair(text, format, point));
 }
 
 TEST(RecordTest, EveryValueIsAPlainWholeNumber) {
