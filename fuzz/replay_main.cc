@@ -1,5 +1,7 @@
-// Runs the fuzz target once over each file in the given folders or files, so
-// that the corpus is replayed as a regression test without libFuzzer.
+// Runs the fuzz target once over each input named: a file, or every file in
+// a folder and its subfolders, so that the corpus is replayed as a
+// regression test without libFuzzer, and a crash input can be replayed on
+// its own.
 
 #include <cstdint>
 #include <cstdio>
@@ -7,21 +9,40 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+
+namespace {
+
+void replay(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(file)),
+                         std::istreambuf_iterator<char>());
+  LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(data.data()),
+                         data.size());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   int files = 0;
   for (int i = 1; i < argc; ++i) {
-    for (const auto& entry : fs::recursive_directory_iterator(argv[i])) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream file(entry.path(), std::ios::binary);
-      const std::string data((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
-      LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(data.data()),
-                             data.size());
+    const fs::path named = argv[i];
+    std::error_code error;
+    if (fs::is_directory(named, error)) {
+      for (const auto& entry : fs::recursive_directory_iterator(named)) {
+        if (!entry.is_regular_file()) continue;
+        replay(entry.path());
+        ++files;
+      }
+    } else if (fs::is_regular_file(named, error)) {
+      replay(named);
       ++files;
+    } else {
+      std::fprintf(stderr, "fuzz_replay: %s: not a file or folder\n", argv[i]);
+      return 1;
     }
   }
   std::printf("replayed %d inputs\n", files);

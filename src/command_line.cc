@@ -158,7 +158,12 @@ across any number of lines. The input ends at the end of the last FILE, or
 with Ctrl-D typed at the start of a line.
 
 With no FILE, or when FILE is -, read standard input. Several FILEs are read
-in order as one stream, as if joined by cat.
+in order as one stream, as if joined by cat; the end of each ends a line.
+
+Text that is not a coordinate is reported on standard error with the rest
+of its line. Typed at a terminal, the point is asked for again; from a file
+or a pipe, the whole pair is skipped and reading starts again on the next
+line.
 
 Options:
       --format=FORMAT  write FORMAT for each pair: 'dialogue' (the default:

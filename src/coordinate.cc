@@ -77,8 +77,9 @@ class WordReader {
   bool located_ = false;
 };
 
-void read_number(Input& in, CoordinateRead& read) {
+void read_number(Input& in, CoordinateRead& read, bool locate) {
   WordReader word(in, read);
+  if (locate) word.locate();
   int c = word.peek();
   const bool negative = c == '-';
   if (c == '+' || c == '-') {
@@ -108,7 +109,7 @@ void read_number(Input& in, CoordinateRead& read) {
 // Written by hand rather than with std::from_chars: the number may arrive
 // split across reads, a leading + is allowed, any number of leading zeros is
 // read in constant memory, and an overlong number is consumed whole.
-void read_coordinate(Input& in, CoordinateRead& read) {
+void read_coordinate(Input& in, CoordinateRead& read, bool locate) {
   read.status = CoordinateRead::kEnd;
   read.cut = false;
   read.size = 0;
@@ -124,7 +125,7 @@ void read_coordinate(Input& in, CoordinateRead& read) {
     if (!in.fill()) return;  // kEnd
   }
   read.joined = !skipped;
-  read_number(in, read);
+  read_number(in, read, locate);
 }
 
 void skip_line(Input& in) {

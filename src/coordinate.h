@@ -20,7 +20,7 @@ struct CoordinateRead {
   bool joined = false;  // no white space between it and the byte before
   unsigned char size = 0;
   char kept[kQuoteLimit];
-  Location where;  // of the first byte, for rejected text only
+  Location where;  // of the first byte: for rejected text, or when asked
 
   std::string_view text() const { return {kept, size}; }
   void keep(char c) {
@@ -36,8 +36,9 @@ struct CoordinateRead {
 // + or - directly followed by decimal digits, in the 32-bit range. The byte
 // that ends the number stays in the input, so "5-3" reads as 5 and then -3.
 // Rejected text is consumed up to the next white space.
-// Fills `read` in place (every field that matters for its status).
-void read_coordinate(Input& in, CoordinateRead& read);
+// Fills `read` in place (every field that matters for its status); with
+// `locate`, the place of a value too.
+void read_coordinate(Input& in, CoordinateRead& read, bool locate = false);
 inline CoordinateRead read_coordinate(Input& in) {
   CoordinateRead read;
   read_coordinate(in, read);
@@ -45,7 +46,7 @@ inline CoordinateRead read_coordinate(Input& in) {
 }
 
 // Discards the input up to the next line feed, which is left to end the
-// line as white space.
+// line as white space. A source's end ends its last line (see Input).
 void skip_line(Input& in);
 
 #endif  // GRID_DISTANCE_COORDINATE_H_

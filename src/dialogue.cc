@@ -1,15 +1,14 @@
 #include "dialogue.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "coordinate.h"
+#include "diagnostics.h"
 #include "fast_lane.h"
 #include "grid.h"
 #include "number_text.h"
-#include "safe_text.h"
 
 namespace {
 
@@ -22,7 +21,6 @@ struct Prompt {
 constexpr Prompt kFirstPrompt = {"", kFirstPromptText};
 constexpr Prompt kSecondPrompt = {"\n", kSecondPromptText};
 static_assert(kMaxPairText <= Output::kMaxReserve);
-constexpr std::string_view kProgram = "grid-distance: ";
 
 // One run of the dialogue: the streams, and what outlives a cycle.
 class Dialogue {
@@ -39,18 +37,18 @@ class Dialogue {
   int run();
 
  private:
-  enum class Outcome { kRead, kEnded, kEndedPartway };
+  // How reading a point went: both coordinates read; the pair skipped for
+  // rejected text (in batch); the input ended before the point or inside it.
+  enum class Outcome { kRead, kSkipped, kEnded, kEndedPartway };
 
-  Outcome read_point(const Prompt& prompt, CoordinateRead& x,
-                     CoordinateRead& y);
+  Outcome read_point(const Prompt& prompt, CoordinateRead& x, CoordinateRead& y,
+                     bool opens_pair, Location& pair_start);
   void ask(const Prompt& prompt);
   void settle_prompt();
   void write_pair(const CoordinateRead (&point)[4]);
   void run_fast_lane();
-  void report_rejected(const CoordinateRead& read,
-                       const CoordinateRead* word_start);
-  std::string place(const Location& where) const;
-  void complain(std::string_view message);
+  void report_rejected(const Rejection& rejection);
+  void complain(const std::string& message);
 
   Input& in_;
   Output& out_;
@@ -80,7 +78,7 @@ int Dialogue::run() {
   // does.
   in_.set_failure_hook([this](const Source& source, int error) {
     source_failed_ = true;
-    complain(printable(source.name, style_.utf8) + ": " + std::strerror(error));
+    complain(source_failed_message(source, error, style_));
   });
 
   bool inside_cycle = false;  // the input ended with a cycle begun
@@ -92,12 +90,18 @@ int Dialogue::run() {
       run_fast_lane();
       if (out_.failed()) break;
     }
-    const Outcome first = read_point(kFirstPrompt, point[0], point[1]);
+    Location pair_start;
+    const Outcome first =
+        read_point(kFirstPrompt, point[0], point[1], true, pair_start);
+    if (first == Outcome::kSkipped) continue;
     if (first != Outcome::kRead) {
       inside_cycle = first == Outcome::kEndedPartway;
       break;
     }
-    if (read_point(kSecondPrompt, point[2], point[3]) != Outcome::kRead) {
+    const Outcome second =
+        read_point(kSecondPrompt, point[2], point[3], false, pair_start);
+    if (second == Outcome::kSkipped) continue;
+    if (second != Outcome::kRead) {
       inside_cycle = true;
       break;
     }
@@ -114,51 +118,58 @@ int Dialogue::run() {
     out_.flush();
   }
   if (out_.failed()) {
-    complain(std::string("cannot write output: ") +
-             std::strerror(out_.error()));
+    complain(write_failed_message(out_.error()));
     return 1;
   }
   if (inside_cycle) {
-    complain(place(in_.end_location()) +
-             "input ended before both points were complete");
+    complain(ended_inside_message(in_.end_location(), style_));
     return 1;
   }
   return rejected_ || source_failed_ ? 1 : 0;
 }
 
-// Writes the prompt and reads two coordinates. Rejected text is reported, the
-// rest of its line discarded, and the point asked for again from the start.
-// The end of input after the first coordinate ends the run partway.
+// Writes the prompt and reads a point's two coordinates. Rejected text is
+// reported and the rest of its line discarded. Typed at a terminal, the
+// point is asked for again and a first point already read is kept: the user
+// sees the error and types the point again. Input that nobody types answers
+// no question, so there the whole pair is skipped, and the caller starts
+// again with a first point on the next line. `opens_pair` marks the first
+// point, which sets `pair_start`; the second is given it.
 Dialogue::Outcome Dialogue::read_point(const Prompt& prompt, CoordinateRead& x,
-                                       CoordinateRead& y) {
+                                       CoordinateRead& y, bool opens_pair,
+                                       Location& pair_start) {
   for (;;) {
     ask(prompt);
-    CoordinateRead& first = x;
-    read_coordinate(in_, first);
-    // Whether `first` begins a word: text read before it belongs to a point
-    // that stays, so a rejected word that began there is quoted from the
-    // rejected byte only.
-    const bool first_begins_word = !first.joined || !read_any_;
-    read_any_ |= first.status != CoordinateRead::kEnd;
-    if (first.status == CoordinateRead::kValue) {
-      CoordinateRead& second = y;
-      read_coordinate(in_, second);
+    read_coordinate(in_, x, opens_pair);
+    if (opens_pair) pair_start = x.where;
+    // Whether `x` begins a word: text read before it belongs to a point or
+    // report that stays, so a rejected word that began there is quoted from
+    // the rejected byte only.
+    const bool x_begins_word = !x.joined || !read_any_;
+    read_any_ |= x.status != CoordinateRead::kEnd;
+    const CoordinateRead* rejected = &x;
+    const CoordinateRead* word_start = nullptr;
+    if (x.status == CoordinateRead::kValue) {
+      read_coordinate(in_, y);
       settle_prompt();
-      if (second.status == CoordinateRead::kValue) return Outcome::kRead;
-      if (second.status == CoordinateRead::kEnd) return Outcome::kEndedPartway;
+      if (y.status == CoordinateRead::kValue) return Outcome::kRead;
+      if (y.status == CoordinateRead::kEnd) return Outcome::kEndedPartway;
       if (out_.failed()) return Outcome::kEnded;
-      // The rejected text goes on from the first coordinate of this point,
-      // which is thrown away with it: quote the word whole.
-      report_rejected(second,
-                      second.joined && first_begins_word ? &first : nullptr);
+      // Rejected text that goes on from `x` throws it away too: the word is
+      // quoted whole.
+      rejected = &y;
+      if (y.joined && x_begins_word) word_start = &x;
     } else {
       settle_prompt();
-      if (first.status == CoordinateRead::kEnd || out_.failed()) {
+      if (x.status == CoordinateRead::kEnd || out_.failed()) {
         return Outcome::kEnded;
       }
-      report_rejected(first, nullptr);
     }
+    const bool skip_pair = !rejected->where.source->terminal;
+    report_rejected(
+        {*rejected, word_start, skip_pair ? pair_start : Location{}});
     skip_line(in_);
+    if (skip_pair) return Outcome::kSkipped;
   }
 }
 
@@ -206,49 +217,19 @@ void Dialogue::run_fast_lane() {
   }
 }
 
-// Reports rejected text, quoted from the start of its word when that is
-// given, up to kQuoteLimit bytes.
-void Dialogue::report_rejected(const CoordinateRead& read,
-                               const CoordinateRead* word_start) {
+void Dialogue::report_rejected(const Rejection& rejection) {
   rejected_ = true;
-  std::string text(read.text());
-  bool cut = read.cut;
-  if (word_start != nullptr) {
-    text.insert(0, word_start->text());
-    cut |= word_start->cut;
-    if (text.size() > kQuoteLimit) {
-      text.resize(kQuoteLimit);
-      cut = true;
-    }
-  }
-  const std::string quote = quoted(text, cut, style_.utf8);
-  if (read.status == CoordinateRead::kOutOfRange) {
-    complain(place(read.where) + quote +
-             " is outside -2147483648 to 2147483647");
-  } else {
-    complain(place(read.where) + quote +
-             " is not a whole number from -2147483648 to 2147483647");
-  }
-}
-
-// "NAME:LINE: " for an error about input that is not typed at a terminal.
-std::string Dialogue::place(const Location& where) const {
-  if (where.source == nullptr || where.source->terminal) return {};
-  return printable(where.source->name, style_.utf8) + ":" +
-         std::to_string(where.line) + ": ";
+  complain(rejection_message(rejection, style_));
 }
 
 // An error line on the error stream, after everything written so far, so
 // that the two streams stay in order on a console; it starts a line of its
 // own when both streams reach the same place.
-void Dialogue::complain(std::string_view message) {
+void Dialogue::complain(const std::string& message) {
   settle_prompt();
   out_.flush();
-  if (style_.shares_output && !out_.at_line_start()) err_.write("\n");
-  err_.write(kProgram);
-  err_.write(message);
-  err_.write("\n");
-  err_.flush();
+  write_error_line(err_, message,
+                   style_.shares_output && !out_.at_line_start());
 }
 
 }  // namespace

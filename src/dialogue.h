@@ -1,18 +1,10 @@
 #ifndef GRID_DISTANCE_DIALOGUE_H_
 #define GRID_DISTANCE_DIALOGUE_H_
 
+#include "diagnostics.h"
 #include "input.h"
 #include "output.h"
 #include "record.h"
-
-// How error lines are written, from what the caller knows of the streams.
-struct ErrorStyle {
-  // The locale is UTF-8: quotes show printable characters as typed.
-  bool utf8 = false;
-  // Standard error reaches the same terminal or file as standard output, so
-  // an error line after an unfinished output line starts a line of its own.
-  bool shares_output = false;
-};
 
 // Runs the console dialogue: asks for two points, reads them from `in`,
 // writes their report to `out`, and asks again until the input ends or the

@@ -118,8 +118,8 @@ Source file_source(const std::string& path) {
 
 Input::Input(std::vector<Source> sources, std::size_t capacity)
     : sources_(std::move(sources)),
-      buffer_(new char[capacity]),
-      capacity_(capacity),
+      capacity_(std::max(capacity, kMinCapacity)),
+      buffer_(new char[capacity_]),
       next_(buffer_.get()),
       end_(buffer_.get()),
       counted_(buffer_.get()) {}
@@ -138,36 +138,91 @@ Location Input::location_of(const char* p) {
 
 bool Input::refill() {
   if (ended_) return false;
-  if (end_ != buffer_.get()) {
+  char* const buffer = buffer_.get();
+  if (end_ != buffer) {
     // The whole block is read: keep the place of its last byte, and count
     // the lines it ends.
     last_ = location_of(end_ - 1);
     counted_line_ += end_[-1] == '\n';
-    next_ = end_ = counted_ = buffer_.get();
+    next_ = end_ = counted_ = buffer;
   }
   for (;;) {
-    const Source& source = sources_[current_];
-    const bool may_wait = !source.ready || !source.ready();
-    if (may_wait && wait_hook_ && !wait_hook_()) {
+    if (source_over_) {
+      ++current_;
+      counted_line_ = 1;
+      at_source_start_ = true;
+      source_over_ = false;
+    }
+    long n = deferred_;
+    int error = deferred_error_;
+    deferred_ = kNoResult;
+    if (n == kNoResult) {
+      n = read_source(buffer, capacity_);
+      error = errno;
+    }
+    if (n == kStopped) {
       ended_ = true;
       return false;
     }
-    std::string_view prompt;
-    if (may_wait && source.shows_prompt) std::swap(prompt, prompt_);
-    const long n = source.read(buffer_.get(), capacity_, prompt);
     if (n > 0) {
-      next_ = counted_ = buffer_.get();
-      end_ = next_ + n;
+      const long mark = at_source_start_ ? take_byte_order_mark(n) : 0;
+      at_source_start_ = false;
+      if (n == mark) continue;  // nothing but the mark so far
+      next_ = counted_ = buffer + mark;
+      end_ = buffer + n;
+      open_line_ = end_[-1] != '\n';
       return true;
     }
     if (n < 0 && failure_hook_) {
-      failure_hook_(sources_[current_], errno != 0 ? errno : EIO);
+      failure_hook_(sources_[current_], error != 0 ? error : EIO);
     }
     if (current_ + 1 == sources_.size()) {
       ended_ = true;
       return false;
     }
-    ++current_;
-    counted_line_ = 1;
+    source_over_ = true;
+    if (open_line_) {
+      // The end of a source ends its last line, so that nothing read from
+      // it runs on into the next source.
+      open_line_ = false;
+      buffer[0] = '\n';
+      next_ = counted_ = buffer;
+      end_ = buffer + 1;
+      return true;
+    }
   }
+}
+
+long Input::read_source(char* at, std::size_t capacity) {
+  const Source& source = sources_[current_];
+  const bool may_wait = !source.ready || !source.ready();
+  if (may_wait && wait_hook_ && !wait_hook_()) return kStopped;
+  std::string_view prompt;
+  if (may_wait && source.shows_prompt) std::swap(prompt, prompt_);
+  return source.read(at, capacity, prompt);
+}
+
+long Input::take_byte_order_mark(long& n) {
+  static constexpr char kMark[] = "\xef\xbb\xbf";
+  constexpr long kSize = sizeof kMark - 1;
+  static_assert(kSize < kMinCapacity);
+  char* const buffer = buffer_.get();
+  const auto starts_mark = [&] {
+    return std::memcmp(buffer, kMark,
+                       static_cast<std::size_t>(std::min(n, kSize))) == 0;
+  };
+  // A read may bring only part of the mark: read on until it can be told.
+  while (n < kSize && starts_mark()) {
+    const long more =
+        read_source(buffer + n, capacity_ - static_cast<std::size_t>(n));
+    if (more <= 0) {
+      // The end, a failure or a stop: what came is text; the outcome is
+      // acted on at the next refill.
+      deferred_ = more;
+      deferred_error_ = errno;
+      return 0;
+    }
+    n += more;
+  }
+  return starts_mark() ? kSize : 0;
 }

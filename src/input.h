@@ -47,7 +47,10 @@ struct Location {
 };
 
 // Buffered input over one or more sources read in turn as one stream: bytes
-// are read in large blocks and scanned from memory. Before each read that
+// are read in large blocks and scanned from memory. Each source stays apart
+// from the next: a UTF-8 byte-order mark at its start is dropped, and its
+// end ends its last line (a line feed is supplied when it has none), so that
+// no word runs from one source into the next. Before each read that
 // may wait the wait hook runs, so that everything written so far is on the
 // screen; returning false ends the input instead (the output has failed).
 // The reader may hand over a prompt: a source that draws it gets it with the
@@ -59,7 +62,9 @@ class Input {
   // source, if any.
   using FailureHook = std::function<void(const Source& source, int error)>;
 
-  // `sources` holds at least one source.
+  // `sources` holds at least one source; `capacity` is raised to
+  // kMinCapacity, which holds a byte-order mark.
+  static constexpr std::size_t kMinCapacity = 4;
   explicit Input(std::vector<Source> sources, std::size_t capacity = 1 << 16);
   explicit Input(Source source, std::size_t capacity = 1 << 16);
 
@@ -104,14 +109,23 @@ class Input {
 
  private:
   bool refill();
+  // One read of the current source into [at, at + capacity), after the wait
+  // hook when it may wait; kStopped when the hook ends the input.
+  long read_source(char* at, std::size_t capacity);
+  // At a source's start, with `n` bytes read into the buffer: reads on while
+  // they could still be a byte-order mark; returns the mark's size, or 0.
+  long take_byte_order_mark(long& n);
+
+  static constexpr long kStopped = -2;
+  static constexpr long kNoResult = 1;  // no deferred read outcome
 
   std::vector<Source> sources_;
   std::size_t current_ = 0;
   WaitHook wait_hook_;
   FailureHook failure_hook_;
   std::string_view prompt_;
-  std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
   const char* next_;
   const char* end_;
   // Line counting: the byte at `counted_` (in this block) is on line
@@ -120,6 +134,13 @@ class Input {
   int64_t counted_line_ = 1;
   Location last_;
   bool ended_ = false;
+  bool at_source_start_ = true;  // nothing read yet from the current source
+  bool open_line_ = false;       // its last byte read was not a line feed
+  bool source_over_ = false;     // it has ended: go on to the next
+  // A read's outcome (end, failure, stop) that came while a byte-order mark
+  // was being told, acted on after the bytes before it.
+  long deferred_ = kNoResult;
+  int deferred_error_ = 0;
 };
 
 #endif  // GRID_DISTANCE_INPUT_H_

@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "diagnostics.h"
 #include "dialogue.h"
 #include "line_editor.h"
 #include "safe_text.h"
@@ -51,12 +51,10 @@ void occupy_closed_standard_descriptors() {
     if (opened != fd) {
       // The lowest free number is `fd` itself, so the null device could not
       // be opened: stop before any file can take the number.
-      static constexpr char kMessage[] =
-          "grid-distance: cannot open /dev/null for a closed standard "
-          "descriptor\n";
-      if (::write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) {
-        // Nothing more can be said.
-      }
+      Output err(fd_writer(STDERR_FILENO), 256);
+      write_error_line(err,
+                       "cannot open /dev/null for a closed standard "
+                       "descriptor");
       std::_Exit(1);
     }
   }
@@ -69,9 +67,7 @@ int write_text(Output& err, const std::string& text) {
   Output out(fd_writer(STDOUT_FILENO), text.size());
   out.write(text);
   if (out.flush()) return 0;
-  err.write(std::string("grid-distance: cannot write output: ") +
-            std::strerror(out.error()) + "\n");
-  err.flush();
+  write_error_line(err, write_failed_message(out.error()));
   return 1;
 }
 
@@ -89,8 +85,8 @@ int run_program(int argc, char* argv[]) {
     case CommandLine::kVersion:
       return write_text(err, version_text(kGnuReadline));
     case CommandLine::kUsageError:
-      err.write("grid-distance: " + printable(line.complaint, utf8) + "\n" +
-                kTryHelp);
+      write_error_line(err, printable(line.complaint, utf8));
+      err.write(kTryHelp);
       err.flush();
       return 2;
     case CommandLine::kRun:

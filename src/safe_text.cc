@@ -39,16 +39,28 @@ constexpr CodeRange kInvisible[] = {
     {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
 };
 
-// Whether `c` is invisible: a format character (which may also reorder or
-// join what is around it) or a filler, though the C library may call it
-// printable and give it a width.
-bool invisible(uint32_t c) {
+// Unicode 14.0.0: blanks, signs and digits that are not ASCII:
+// Zs, Zl, Zp, Pd, U+2212, U+FF0B and U+FF10-U+FF19;
+// made by scripts/invisible-table.
+constexpr CodeRange kLookalike[] = {
+    {0x00A0, 0x00A0}, {0x058A, 0x058A}, {0x05BE, 0x05BE}, {0x1400, 0x1400},
+    {0x1680, 0x1680}, {0x1806, 0x1806}, {0x2000, 0x200A}, {0x2010, 0x2015},
+    {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x2212, 0x2212},
+    {0x2E17, 0x2E17}, {0x2E1A, 0x2E1A}, {0x2E3A, 0x2E3B}, {0x2E40, 0x2E40},
+    {0x2E5D, 0x2E5D}, {0x3000, 0x3000}, {0x301C, 0x301C}, {0x3030, 0x3030},
+    {0x30A0, 0x30A0}, {0xFE31, 0xFE32}, {0xFE58, 0xFE58}, {0xFE63, 0xFE63},
+    {0xFF0B, 0xFF0B}, {0xFF0D, 0xFF0D}, {0xFF10, 0xFF19}, {0x10EAD, 0x10EAD},
+};
+
+// Whether `c` is in one of the sorted `ranges`.
+template <std::size_t N>
+bool in_table(const CodeRange (&ranges)[N], uint32_t c) {
   const auto* after =
-      std::upper_bound(std::begin(kInvisible), std::end(kInvisible), c,
+      std::upper_bound(std::begin(ranges), std::end(ranges), c,
                        [](uint32_t value, const CodeRange& range) {
                          return value < range.first;
                        });
-  return after != std::begin(kInvisible) && c <= after[-1].last;
+  return after != std::begin(ranges) && c <= after[-1].last;
 }
 
 bool plain_ascii(unsigned char c, bool quoting) {
@@ -56,16 +68,20 @@ bool plain_ascii(unsigned char c, bool quoting) {
 }
 
 // The length of the character at the start of `text` if it is valid UTF-8,
-// printable and at least a column wide; 0 if not; -1 if `text` ends inside
-// what could still become a valid character.
-int shown_character(std::string_view text) {
+// printable, at least a column wide and visible (not a format character or
+// a filler, which the C library may call printable and give a width), and
+// when `quoting`, not taken for a blank, a sign or a digit; 0 if not; -1 if
+// `text` ends inside what could still become a valid character.
+int shown_character(std::string_view text, bool quoting) {
   std::mbstate_t state{};
   wchar_t wc = 0;
   const std::size_t n = std::mbrtowc(&wc, text.data(), text.size(), &state);
   if (n == static_cast<std::size_t>(-2)) return -1;
   if (n == static_cast<std::size_t>(-1) || n == 0) return 0;
   if (!std::iswprint(static_cast<std::wint_t>(wc))) return 0;
-  if (invisible(static_cast<uint32_t>(wc))) return 0;
+  const auto code = static_cast<uint32_t>(wc);
+  if (in_table(kInvisible, code)) return 0;
+  if (quoting && in_table(kLookalike, code)) return 0;
 #if defined(__unix__) || defined(__APPLE__)
   if (::wcwidth(wc) < 1) return 0;
 #endif
@@ -90,7 +106,7 @@ std::string escape(std::string_view text, bool utf8, bool quoting,
       ++i;
       continue;
     }
-    const int n = utf8 ? shown_character(text.substr(i)) : 0;
+    const int n = utf8 ? shown_character(text.substr(i), quoting) : 0;
     if (n < 0 && stop_at_partial) break;
     if (n > 0) {
       out.append(text, i, static_cast<std::size_t>(n));

@@ -12,9 +12,11 @@
 // \xHH, so that nothing shown can move the cursor or reorder the line.
 std::string printable(std::string_view text, bool utf8);
 
-// `text` in double quotes for an error line, with " and \ also as \xHH. With
-// `cut` the text went on beyond what is given: "..." marks that, after the
-// last complete character.
+// `text` in double quotes for an error line, with " and \ also as \xHH, and
+// so the characters taken for a blank, a sign or a digit that are not ASCII
+// (U+00A0, U+2212, full-width digits, ...), which would make a rejected word
+// look valid. With `cut` the text went on beyond what is given: "..." marks
+// that, after the last complete character.
 std::string quoted(std::string_view text, bool cut, bool utf8);
 
 // Whether the locale's character type, set from the environment, is UTF-8.

@@ -3,9 +3,48 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <cwchar>
+#include <cwctype>
 #include <string>
 
+#include "safe_text_edges.h"
+
 namespace {
+
+// The UTF-8 bytes of a code point.
+std::string utf8_of(uint32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Every byte as \xHH.
+std::string escaped(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char b : text) {
+    const auto c = static_cast<unsigned char>(b);
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
 
 // Quotes made in the C locale and, where the machine has one, in UTF-8.
 TEST(SafeTextTest, Quotes) {
@@ -30,7 +69,15 @@ TEST(SafeTextTest, Quotes) {
       {"a\"b\\c", false, "\"a\\x22b\\x5cc\"", "\"a\\x22b\\x5cc\""},
       {std::string("\0\x1b\x7f", 3), false, "\"\\x00\\x1b\\x7f\"",
        "\"\\x00\\x1b\\x7f\""},
-      {"\xef\xbc\x93", false, "\"\\xef\\xbc\\x93\"", "\"\xef\xbc\x93\""},
+      // Printable characters stay as typed, but not those taken for a
+      // digit, a sign or a blank: U+FF13 (full-width 3), U+2212, U+00A0.
+      {"\xc3\xa9\xe4\xb8\xad", false, "\"\\xc3\\xa9\\xe4\\xb8\\xad\"",
+       "\"\xc3\xa9\xe4\xb8\xad\""},
+      {"\xef\xbc\x93\xe2\x88\x92"
+       "1\xc2\xa0"
+       "2",
+       false, "\"\\xef\\xbc\\x93\\xe2\\x88\\x921\\xc2\\xa02\"",
+       "\"\\xef\\xbc\\x93\\xe2\\x88\\x921\\xc2\\xa02\""},
       {"\xc3\xa9", true, "\"\\xc3\\xa9\"...", "\"\xc3\xa9\"..."},
       // U+202E, U+200B, U+0301 (combining), U+0085 (C1 control).
       {"\xe2\x80\xae\xe2\x80\x8b\xcc\x81\xc2\x85", false,
@@ -57,10 +104,12 @@ TEST(SafeTextTest, Quotes) {
   std::setlocale(LC_CTYPE, restore.c_str());
 }
 
-// Characters that show as nothing are escaped in UTF-8 too, though the C
-// library calls them printable: every format character (general category
-// Cf) and the Hangul fillers. Printable neighbours stay as typed.
-TEST(SafeTextTest, InvisibleCharactersAreEscaped) {
+// The tables against Unicode's data at the edges of every range: format
+// characters and fillers, which show as nothing, are escaped everywhere; the
+// look-alikes of blanks, signs and digits in quotes only (a file name shows
+// them as they are). Outside the tables a character stays as typed when the
+// C library calls it printable and at least a column wide.
+TEST(SafeTextTest, TablesAtTheEdgesOfEveryRange) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows's C library has no UTF-8 character type: quotes "
                   "are never UTF-8 there";
@@ -68,30 +117,18 @@ TEST(SafeTextTest, InvisibleCharactersAreEscaped) {
   const char* const saved = std::setlocale(LC_CTYPE, nullptr);
   const std::string restore = saved != nullptr ? saved : "C";
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  const struct {
-    const char* text;
-    const char* shown;
-  } cases[] = {
-      {"\xc2\xad", "\\xc2\\xad"},           // U+00AD soft hyphen
-      {"\xd8\x80", "\\xd8\\x80"},           // U+0600 Arabic number sign
-      {"\xd8\x9c", "\\xd8\\x9c"},           // U+061C Arabic letter mark
-      {"\xe1\x85\x9f", "\\xe1\\x85\\x9f"},  // U+115F Hangul filler
-      {"\xe1\x85\xa0", "\\xe1\\x85\\xa0"},  // U+1160
-      {"\xe1\xa0\x8e", "\\xe1\\xa0\\x8e"},  // U+180E
-      {"\xe2\x80\x8f", "\\xe2\\x80\\x8f"},  // U+200F
-      {"\xe2\x81\xa0", "\\xe2\\x81\\xa0"},  // U+2060 word joiner
-      {"\xe2\x81\xaf", "\\xe2\\x81\\xaf"},  // U+206F
-      {"\xe3\x85\xa4", "\\xe3\\x85\\xa4"},  // U+3164 Hangul filler
-      {"\xef\xbb\xbf", "\\xef\\xbb\\xbf"},  // U+FEFF
-      {"\xef\xbe\xa0", "\\xef\\xbe\\xa0"},  // U+FFA0
-      {"\xef\xbf\xbb", "\\xef\\xbf\\xbb"},  // U+FFFB
-      {"\xf3\xa0\x80\x81", "\\xf3\\xa0\\x80\\x81"},  // U+E0001 tag
-      // Printable: é, full-width 3, 中, U+00AC and U+00AE around U+00AD.
-      {"\xc3\xa9\xef\xbc\x93\xe4\xb8\xad", "\xc3\xa9\xef\xbc\x93\xe4\xb8\xad"},
-      {"\xc2\xac\xc2\xae", "\xc2\xac\xc2\xae"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(printable(c.text, true), c.shown) << c.text;
+  for (const TableEdge& edge : kTableEdges) {
+    const std::string text = utf8_of(edge.code);
+    const std::string hex = escaped(text);
+    const bool shown = std::iswprint(static_cast<std::wint_t>(edge.code)) &&
+                       ::wcwidth(static_cast<wchar_t>(edge.code)) >= 1;
+    const std::string as_is = shown ? text : hex;
+    const std::string quote = quoted(text, false, true);
+    const std::string name = printable(text, true);
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << edge.code);
+    EXPECT_EQ(quote,
+              "\"" + (edge.invisible || edge.lookalike ? hex : as_is) + "\"");
+    EXPECT_EQ(name, edge.invisible ? hex : as_is);
   }
   std::setlocale(LC_CTYPE, restore.c_str());
 #endif

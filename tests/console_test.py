@@ -41,14 +41,29 @@ def where(line, name):
     return b"" if line is None else name + b":" + str(line).encode() + b": "
 
 
-def not_coordinate(quoted, line=1, name=STDIN):
-    return (b"grid-distance: " + where(line, name) + quoted +
-            b" is not a whole number from -2147483648 to 2147483647\n")
+def skipped(line, pair):
+    """What an error line about input not typed at a terminal adds: the pair
+    skipped with the rejected word, which began on the word's line (None),
+    on an earlier line (a number), or in an earlier file (NAME:LINE)."""
+    if line is None:
+        return b""
+    if pair is None:
+        return b"; the pair is skipped"
+    if isinstance(pair, int):
+        pair = b"line " + str(pair).encode()
+    return b"; the pair from " + pair + b" is skipped"
 
 
-def out_of_range(quoted, line=1, name=STDIN):
+def not_coordinate(quoted, line=1, name=STDIN, pair=None):
     return (b"grid-distance: " + where(line, name) + quoted +
-            b" is outside -2147483648 to 2147483647\n")
+            b" is not a whole number from -2147483648 to 2147483647" +
+            skipped(line, pair) + b"\n")
+
+
+def out_of_range(quoted, line=1, name=STDIN, pair=None):
+    return (b"grid-distance: " + where(line, name) + quoted +
+            b" is outside -2147483648 to 2147483647" + skipped(line, pair) +
+            b"\n")
 
 
 EXAMPLE = report(b"3 , 4", b"6 , 2", b"3 , 2", b"3")
@@ -127,10 +142,14 @@ CASES = [
      ended_inside(4), 1),
     ("bad first point is asked again", b"abc 1\n3 4\n6 2\n",
      P1 + P1 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"abc"'), 1),
-    ("bad second point keeps the first", b"3 4\n6 x\n6 2\n",
-     P1 + P2 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"x"', 2), 1),
-    ("text right after a number", b"3 4\n6x 2\n6 2\n",
-     P1 + P2 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"6x"', 2), 1),
+    ("bad second point skips the pair", b"3 4\n6 x\n3 4\n6 2\n",
+     P1 + P2 + P1 + P2 + EXAMPLE + P1 + b"\n",
+     not_coordinate(b'"x"', 2, pair=1), 1),
+    ("the rest of the line goes with the pair", b"1 2 3 x 5 6\n3 4 6 2\n",
+     P1 + P2 + P1 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"x"'), 1),
+    ("text right after a number", b"3 4\n6x 2\n3 4 6 2\n",
+     P1 + P2 + P1 + P2 + EXAMPLE + P1 + b"\n",
+     not_coordinate(b'"6x"', 2, pair=1), 1),
     ("lone sign, decimal point", b"- 1\n3.5\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      not_coordinate(b'"-"') + not_coordinate(b'"3.5"', 2), 1),
@@ -149,7 +168,7 @@ CASES = [
      P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      out_of_range(b'"' + b"9" * 32 + b'"...'), 1),
     ("ends after a lone sign", b"3 4\n6 -",
-     P1 + P2 + P2 + b"\n", not_coordinate(b'"-"', 2) + ended_inside(2), 1),
+     P1 + P2 + P1 + b"\n", not_coordinate(b'"-"', 2, pair=1), 1),
     ("a cut quote does not mark the next one", b"z" * 40 + b"\nabc\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      not_coordinate(b'"' + b"z" * 32 + b'"...') + not_coordinate(b'"abc"', 2),
@@ -157,8 +176,12 @@ CASES = [
     ("lines counted past a run of 255", b"\n" * 256 + b"~\n",
      P1 + P1 + b"\n", not_coordinate(b'"~"', 257), 1),
     ("rejected text then the end", b"3 4\nabc",
-     P1 + P2 + P2 + b"\n", not_coordinate(b'"abc"', 2) + ended_inside(2),
-     1),
+     P1 + P2 + P1 + b"\n", not_coordinate(b'"abc"', 2, pair=1), 1),
+    ("a byte-order mark at the start is dropped", b"\xef\xbb\xbf3 4 6 2\n",
+     P1 + P2 + EXAMPLE + P1 + b"\n", b"", 0),
+    ("a byte-order mark elsewhere is text", b"3 4 6 2\n\xef\xbb\xbf1 1 1 1\n",
+     P1 + P2 + EXAMPLE + P1 + P1 + b"\n",
+     not_coordinate(b'"\\xef\\xbb\\xbf1"', 2), 1),
 ]
 
 
@@ -249,8 +272,8 @@ class ConsoleTest(unittest.TestCase):
         # only a console counts as shared, so a file gets no extra line.)
         own_line = b"" if WINDOWS else b"\n"
         cases = [
-            (b"1 2 x\n6 2\n", P1 + P2 + own_line + not_coordinate(b'"x"') +
-             P2 + report(b"1 , 2", b"6 , 2", b"5 , 0", b"5") + P1 + b"\n"),
+            (b"1 2 x\n3 4 6 2\n", P1 + P2 + own_line + not_coordinate(b'"x"') +
+             P1 + P2 + EXAMPLE + P1 + b"\n"),
             (b"3", P1 + b"\n" + ended_inside(1)),
             (b"x\n", P1 + own_line + not_coordinate(b'"x"') + P1 + b"\n"),
         ]
@@ -262,7 +285,7 @@ class ConsoleTest(unittest.TestCase):
                 both.seek(0)
                 self.assertEqual(lines(both.read()), combined)
         # Apart, neither stream gets the extra line feed.
-        result = run(b"1 2 x\n6 2\n")
+        result = run(b"1 2 x\n3 4 6 2\n")
         self.assertEqual(result.stderr, not_coordinate(b'"x"'))
 
 
@@ -293,8 +316,9 @@ class RecordFormatTest(unittest.TestCase):
         (["--format=csv"], b"", CSV_HEADER, b"", 0),
         (["--format=json"], b"", b"", b"", 0),
         (["--format=csv", "--no-header"], b"\n\n", b"", b"", 0),
-        (["--format=csv"], b"3 4\n6 x\n6 2\n",
-         CSV_HEADER + b"3,4,6,2,3,2,3\n", not_coordinate(b'"x"', 2), 1),
+        (["--format=csv"], b"1 1\n6 x\n3 4\n6 2\n",
+         CSV_HEADER + b"3,4,6,2,3,2,3\n", not_coordinate(b'"x"', 2, pair=1),
+         1),
         (["--format=json"], b"3 4\n6\n", b"", ended_inside(2), 1),
     ]
 
@@ -449,40 +473,39 @@ class StandardDescriptorsTest(unittest.TestCase):
 
 class WholeWordTest(unittest.TestCase):
     """A rejected word is quoted from its first byte when its beginning was
-    read for the point now asked again."""
+    read for the point now asked again; from the rejected byte when its
+    beginning completed a point or a report."""
 
+    # (a line of input, its error line); a complete pair follows it
     CASES = [
-        # (a line of input, quoted text); a complete pair follows it
-        (b"1.5", b'"1.5"'),
-        (b"3,4", b'"3,4"'),
-        (b"1e3", b'"1e3"'),
-        (b"0x10", b'"0x10"'),
-        (b"12abc", b'"12abc"'),
-        (b"12345678:", b'"12345678:"'),
-        (b"/5", b'"/5"'),
-        (b"+007abc", b'"+007abc"'),
-        (b"1-x", b'"1-x"'),
-        (b"1--2", b'"1--2"'),
-        (b"1-99999999999", b'"1-99999999999"'),
-        (b"1" + b"x" * 40, b'"1' + b"x" * 31 + b'"...'),
-        (b"0" * 40 + b"1x", b'"' + b"0" * 32 + b'"...'),
-    ]
-    # The word began in the first point, which is kept.
-    KEPT_FIRST_POINT = [
-        (b"1 2x", b'"x"'),
-        (b"1-2.5", b'".5"'),
-        (b"1-2-3x", b'"x"'),
+        (b"1.5", not_coordinate(b'"1.5"')),
+        (b"3,4", not_coordinate(b'"3,4"')),
+        (b"1e3", not_coordinate(b'"1e3"')),
+        (b"0x10", not_coordinate(b'"0x10"')),
+        (b"12abc", not_coordinate(b'"12abc"')),
+        (b"12345678:", not_coordinate(b'"12345678:"')),
+        (b"/5", not_coordinate(b'"/5"')),
+        (b"+007abc", not_coordinate(b'"+007abc"')),
+        (b"1-x", not_coordinate(b'"1-x"')),
+        (b"1--2", not_coordinate(b'"1--2"')),
+        (b"1-99999999999", out_of_range(b'"1-99999999999"')),
+        # Whole-word quotes of 32 bytes are shown whole; from 33 on, cut.
+        (b"1." + b"x" * 30, not_coordinate(b'"1.' + b"x" * 30 + b'"')),
+        (b"1." + b"x" * 31, not_coordinate(b'"1.' + b"x" * 30 + b'"...')),
+        (b"1" + b"x" * 40, not_coordinate(b'"1' + b"x" * 31 + b'"...')),
+        (b"0" * 40 + b"1x", not_coordinate(b'"' + b"0" * 32 + b'"...')),
+        # The word began in the first point, which is read.
+        (b"1 2x", not_coordinate(b'"x"')),
+        (b"1-2.5", not_coordinate(b'".5"')),
+        (b"1-2-3x", not_coordinate(b'"x"')),
     ]
 
     def test_quotes(self):
-        for text, quoted in self.CASES + self.KEPT_FIRST_POINT:
+        for text, error in self.CASES:
             with self.subTest(text):
-                pair = b"6 2" if (text, quoted) in self.KEPT_FIRST_POINT \
-                    else b"3 4 6 2"
-                result = run(text + b"\n" + pair + b"\n")
-                error = (out_of_range(quoted) if b"999999" in text
-                         else not_coordinate(quoted))
+                result = run(text + b"\n3 4 6 2\n")
                 self.assertEqual(result.stderr, error)
+                self.assertTrue(result.stdout.endswith(EXAMPLE + P1 + b"\n"))
 
     def test_word_after_a_report_starts_at_the_rejected_byte(self):
         result = run(b"3 4 6 2x\n")
@@ -501,7 +524,13 @@ class LocaleTest(unittest.TestCase):
         zwsp = "\u200b".encode()
         cases = [
             # (input word, quote in C, quote in UTF-8)
-            (self.FULLWIDTH_3, b'"\\xef\\xbc\\x93"', b'"' + self.FULLWIDTH_3 + b'"'),
+            # Look-alikes of digits, signs and blanks are escaped: U+FF13,
+            # U+2212, U+00A0, U+3000.
+            (self.FULLWIDTH_3, b'"\\xef\\xbc\\x93"', b'"\\xef\\xbc\\x93"'),
+            ("\u22125".encode(), b'"\\xe2\\x88\\x925"', b'"\\xe2\\x88\\x925"'),
+            ("1\u00a02".encode(), b'"1\\xc2\\xa02"', b'"1\\xc2\\xa02"'),
+            ("\u30001".encode(), b'"\\xe3\\x80\\x801"', b'"\\xe3\\x80\\x801"'),
+            ("\u4e2d".encode(), b'"\\xe4\\xb8\\xad"', '"\u4e2d"'.encode()),
             (b"1" + self.E_ACUTE, b'"1\\xc3\\xa9"', b'"1' + self.E_ACUTE + b'"'),
             (b"a" + rlo + b"b", b'"a\\xe2\\x80\\xaeb"', b'"a\\xe2\\x80\\xaeb"'),
             (zwsp, b'"\\xe2\\x80\\x8b"', b'"\\xe2\\x80\\x8b"'),
@@ -680,10 +709,44 @@ class OperandTest(unittest.TestCase):
         result = run(b"1 1\n1 z\n", args=[a, b, "-"])
         self.assertEqual(
             result.stderr,
-            not_coordinate(b'"x"', 3, a.encode()) +
-            not_coordinate(b'"y"', 4, b.encode()) +
-            not_coordinate(b'"z"', 2) + ended_inside(2))
+            not_coordinate(b'"x"', 3, a.encode(), pair=1) +
+            not_coordinate(b'"y"', 4, b.encode(), pair=1) +
+            not_coordinate(b'"z"', 2, pair=1))
         self.assertEqual(result.returncode, 1)
+
+    def test_a_pair_skipped_across_files(self):
+        a = self.file("a", b"0 0 3 5\n3 4\n")
+        b = self.file("b", b"6 x\n3 4 6 2\n")
+        result = run(b"", args=["--format=csv", "--no-header", a, b])
+        self.assertEqual(result.stdout, b"0,0,3,5,3,-5,5\n3,4,6,2,3,2,3\n")
+        self.assertEqual(result.stderr, not_coordinate(
+            b'"x"', 1, b.encode(), pair=a.encode() + b":2"))
+
+    def test_the_end_of_a_file_ends_its_last_line(self):
+        # No number runs on into the next file, nor a rejected word, nor
+        # the rest of a rejected line; pairs still run across files. A
+        # byte-order mark at the start of every file is dropped.
+        cases = [
+            ([b"9 9", b"3 4 6 2\n"], b"9,9,3,4,-6,5,6\n",
+             b"b", ended_inside(1, b"b")),
+            ([b"3 4 6 2\n1x", b"1 1 1 1\n"], b"3,4,6,2,3,2,3\n1,1,1,1,0,0,0\n",
+             b"a", not_coordinate(b'"1x"', 2, b"a")),
+            ([b"3 4 6 2\n0 0 x 5", b"1 1 1 1\n"],
+             b"3,4,6,2,3,2,3\n1,1,1,1,0,0,0\n",
+             b"a", not_coordinate(b'"x"', 2, b"a")),
+            ([b"\xef\xbb\xbf3 4\r\n", b"\xef\xbb\xbf6 2\r\n"], b"3,4,6,2,3,2,3\n",
+             None, b""),
+        ]
+        for contents, records, _, stderr in cases:
+            with self.subTest(contents):
+                names = [self.file(name, data)
+                         for name, data in zip(["a", "b"], contents)]
+                result = run(b"", args=["--format=csv", "--no-header", *names])
+                self.assertEqual(result.stdout, records)
+                self.assertEqual(result.stderr, stderr.replace(
+                    b": a:", b": " + names[0].encode() + b":").replace(
+                    b": b:", b": " + names[1].encode() + b":"))
+
 
     def test_end_of_input_names_the_last_line_read(self):
         a = self.file("a", b"3 4\n6\n")
@@ -691,6 +754,91 @@ class OperandTest(unittest.TestCase):
         result = run(b"", args=[a, empty])
         self.assertEqual(result.stderr, ended_inside(2, a.encode()))
 
+A = (b"3", b"4", b"6", b"2", b"3", b"2", b"3")
+B = (b"0", b"0", b"3", b"5", b"3", b"-5", b"5")
+C = (b"1", b"1", b"2", b"2", b"1", b"-1", b"1")
+
+
+class BatchTest(unittest.TestCase):
+    """Files of points in the layouts people use, each with a bad token in
+    the second pair: in its first point, its second point, and a number out
+    of range. Read from a pipe or a file operand, the pair being read is
+    skipped with the rest of its line, and reading starts again with a first
+    point on the next line: no later pair is re-paired."""
+
+    BAD_X1 = b"x 0 3 5"
+    BAD_Y2 = b"0 0 3 y"
+    HUGE_X2 = b"0 0 9999999999 5"
+
+    # (layout, input, records, error lines with stdin's name, status)
+    CASES = [
+        ("pair per line, bad first point",
+         b"3 4 6 2\n" + BAD_X1 + b"\n1 1 2 2\n", [A, C],
+         not_coordinate(b'"x"', 2), 1),
+        ("pair per line, bad second point",
+         b"3 4 6 2\n" + BAD_Y2 + b"\n1 1 2 2\n", [A, C],
+         not_coordinate(b'"y"', 2), 1),
+        ("pair per line, out of range",
+         b"3 4 6 2\n" + HUGE_X2 + b"\n1 1 2 2\n", [A, C],
+         out_of_range(b'"9999999999"', 2), 1),
+        # A bad first point leaves its second point to start the next pair:
+        # nothing can tell the two apart.
+        ("point per line, bad first point",
+         b"3 4\n6 2\nx 0\n3 5\n1 1\n2 2\n",
+         [A, (b"3", b"5", b"1", b"1", b"-2", b"4", b"4")],
+         not_coordinate(b'"x"', 3) + ended_inside(6), 1),
+        ("point per line, bad second point",
+         b"3 4\n6 2\n0 0\n3 y\n1 1\n2 2\n", [A, C],
+         not_coordinate(b'"y"', 4, pair=3), 1),
+        ("point per line, out of range",
+         b"3 4\n6 2\n0 0\n9999999999 5\n1 1\n2 2\n", [A, C],
+         out_of_range(b'"9999999999"', 4, pair=3), 1),
+        # All on one line: the rest of the line goes with the pair.
+        ("one line, bad first point",
+         b"3 4 6 2 " + BAD_X1 + b" 1 1 2 2\n", [A], not_coordinate(b'"x"'), 1),
+        ("one line, bad second point",
+         b"3 4 6 2 " + BAD_Y2 + b" 1 1 2 2\n", [A], not_coordinate(b'"y"'), 1),
+        ("one line, out of range",
+         b"3 4 6 2 " + HUGE_X2 + b" 1 1 2 2\n", [A],
+         out_of_range(b'"9999999999"'), 1),
+        ("CRLF, bad first point",
+         b"3 4 6 2\r\n" + BAD_X1 + b"\r\n1 1 2 2\r\n", [A, C],
+         not_coordinate(b'"x"', 2), 1),
+        ("CRLF, bad second point",
+         b"3 4 6 2\r\n" + BAD_Y2 + b"\r\n1 1 2 2\r\n", [A, C],
+         not_coordinate(b'"y"', 2), 1),
+        ("CRLF, out of range",
+         b"3 4 6 2\r\n" + HUGE_X2 + b"\r\n1 1 2 2\r\n", [A, C],
+         out_of_range(b'"9999999999"', 2), 1),
+        ("good pairs", b"3 4 6 2\n0 0 3 5\n", [A, B], b"", 0),
+    ]
+
+    @staticmethod
+    def records(fmt, values):
+        if fmt == "json":
+            return b"".join(json_record(*v) for v in values)
+        header, sep = ((TSV_HEADER, b"\t") if fmt == "tsv" else
+                       (CSV_HEADER, b","))
+        return header + b"".join(sep.join(v) + b"\n" for v in values)
+
+    def test_layouts(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "points.txt")
+            for layout, data, values, stderr, status in self.CASES:
+                with open(path, "wb") as f:
+                    f.write(data)
+                for fmt in ["tsv", "csv", "json"]:
+                    args = ["--format=" + fmt]
+                    for how, stdin, operands, name in [
+                            ("pipe", data, [], STDIN),
+                            ("file", b"", [path], path.encode())]:
+                        with self.subTest(layout, fmt=fmt, how=how):
+                            result = run(stdin, args=args + operands)
+                            self.assertEqual(result.stdout,
+                                             self.records(fmt, values))
+                            self.assertEqual(result.stderr, stderr.replace(
+                                b": " + STDIN + b":", b": " + name + b":"))
+                            self.assertEqual(result.returncode, status)
 
 if __name__ == "__main__":
     unittest.main()

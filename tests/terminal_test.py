@@ -132,6 +132,12 @@ class TerminalTest(unittest.TestCase):
             not_coordinate('"x"'),
             "",
             SECOND])
+        # Typed at a terminal, the first point is kept: the user types the
+        # second again.
+        self.screen.enter("6 2")
+        self.screen.wait_for_text("Distance: 5")
+        self.assertEqual(self.screen.lines()[6:10], [
+            "", "Point 1 : (1 , 2)", "Point 2 : (6 , 2)", "Path    : (5 , 0)"])
 
     def test_empty_line_at_a_prompt_moves_one_line(self):
         # Enter alone at a prompt ends its line once, as on a plain terminal.
@@ -212,11 +218,11 @@ class TerminalTest(unittest.TestCase):
             self.screen.wait_for_text("[exit 1]")
             with open(out) as f:
                 self.assertEqual(f.read(), FIRST + " " + FIRST + " \n")
-            # Input from a file, output to the terminal: read plainly, and
-            # errors name the file's line.
+            # Input from a file, output to the terminal: read plainly,
+            # errors name the file's line, and a bad line skips its pair.
             points = os.path.join(folder, "points")
             with open(points, "w") as f:
-                f.write("3 4\ny\n6 2\n")
+                f.write("1 1\ny\n3 4\n6 2\n")
             self.start(shlex.join(COMMAND) + " < " + shlex.quote(points))
             screen = self.screen.wait_for_text("[exit 1]")
             self.assertIn("grid-distance: (standard input):2: \"y\" is not",

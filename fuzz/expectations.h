@@ -1,0 +1,292 @@
+#ifndef GRID_DISTANCE_FUZZ_EXPECTATIONS_H_
+#define GRID_DISTANCE_FUZZ_EXPECTATIONS_H_
+
+// What the fuzz target expects of any run of the dialogue: the shape of its
+// output and error lines, an independent model of the output for input made
+// only of numbers, and the records that a dialogue's reports stand for.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue.h"
+
+namespace expect {
+
+constexpr std::string_view kFirst = "Enter the first point's coordinates: ";
+constexpr std::string_view kSecond = "\nEnter the second point's coordinates: ";
+
+[[noreturn]] inline void fail(const char* what, std::string_view near) {
+  std::fprintf(stderr, "property failed: %s near \"%.*s\"\n", what,
+               static_cast<int>(std::min<std::size_t>(near.size(), 200)),
+               near.data());
+  std::abort();
+}
+
+inline void check(bool ok, const char* what, std::string_view near) {
+  if (!ok) fail(what, near);
+}
+
+inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a canonical decimal integer (no plus, no leading zero, no -0).
+inline bool take_integer(std::string_view& s, int64_t& value) {
+  std::size_t i = 0;
+  const bool negative = i < s.size() && s[i] == '-';
+  if (negative) ++i;
+  const std::size_t first = i;
+  while (i < s.size() && is_digit(s[i]) && i - first < 19) ++i;
+  if (i == first) return false;
+  if (s[first] == '0' && (i - first > 1 || negative)) return false;
+  value = 0;
+  for (std::size_t k = first; k < i; ++k) value = value * 10 + (s[k] - '0');
+  if (negative) value = -value;
+  s.remove_prefix(i);
+  return true;
+}
+
+inline bool take(std::string_view& s, std::string_view text) {
+  if (s.substr(0, text.size()) != text) return false;
+  s.remove_prefix(text.size());
+  return true;
+}
+
+// General notation with six significant digits, worked out on the decimal
+// digits: the seventh digit decides the rounding (ties away from zero).
+inline std::string general_model(int64_t v) {
+  if (v > -1000000 && v < 1000000) return std::to_string(v);
+  std::string digits = std::to_string(v < 0 ? -v : v);
+  int exponent = static_cast<int>(digits.size()) - 1;
+  std::string kept = digits.substr(0, 6);
+  if (digits[6] >= '5') {
+    int k = 5;
+    while (k >= 0 && kept[k] == '9') kept[k--] = '0';
+    if (k < 0) {
+      kept = "100000";
+      ++exponent;
+    } else {
+      ++kept[k];
+    }
+  }
+  while (kept.size() > 1 && kept.back() == '0') kept.pop_back();
+  std::string text = v < 0 ? "-" : "";
+  text += kept.substr(0, 1);
+  if (kept.size() > 1) text += "." + kept.substr(1);
+  char exp[8];
+  std::snprintf(exp, sizeof exp, "e+%03d", exponent);
+  return text + exp;
+}
+
+inline std::string report_model(const int64_t p[4], bool first) {
+  const int64_t dx = p[2] - p[0], dy = p[1] - p[3];
+  const int64_t distance = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  auto path = [first](int64_t v) {
+    return first ? general_model(v) : std::to_string(v);
+  };
+  return "\nPoint 1 : (" + std::to_string(p[0]) + " , " + std::to_string(p[1]) +
+         ")\nPoint 2 : (" + std::to_string(p[2]) + " , " +
+         std::to_string(p[3]) + ")\nPath    : (" + path(dx) + " , " + path(dy) +
+         ")\nDistance: " + std::to_string(distance) + "\n\n\n";
+}
+
+// Whether an error line shows only what cannot move the cursor or reorder the
+// line: printable ASCII, and with `utf8` printable characters at least one
+// column wide.
+inline bool safe_line(std::string_view line, bool utf8) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) return false;
+      ++i;
+      continue;
+    }
+    if (!utf8) return false;
+    std::mbstate_t state{};
+    wchar_t wc;
+    const std::size_t n =
+        std::mbrtowc(&wc, line.data() + i, line.size() - i, &state);
+    if (n == 0 || n > line.size() - i) return false;
+    if (!std::iswprint(static_cast<std::wint_t>(wc))) return false;
+#if defined(__unix__) || defined(__APPLE__)
+    if (wcwidth(wc) < 1) return false;
+#endif
+    i += n;
+  }
+  return true;
+}
+
+// What a run knows of its input's place.
+struct Style {
+  ErrorStyle errors;
+  bool terminal;
+  long lines;  // the most any source has
+};
+
+// Checks the shape of any run: prompts, well-formed reports whose figures
+// agree with their points, the closing line feed, the error lines (safe to
+// show, placed on a line of the input unless typed at a terminal), and the
+// exit status.
+inline void check_any(std::string_view out, std::string_view err, int status,
+                      const Style& style) {
+  std::string_view s = out;
+  bool first_report = true;
+  bool inside = false;
+  for (;;) {
+    if (take(s, kFirst)) {
+      // Only input that nobody types skips a pair begun (after an error).
+      check(!inside || (!style.terminal && !err.empty()),
+            "first prompt inside a cycle", s);
+      inside = false;
+      continue;
+    }
+    if (take(s, kSecond)) {
+      inside = true;
+      continue;
+    }
+    if (s == "\n") break;
+    check(inside, "report without both prompts", s);
+    int64_t p[4];
+    std::string_view r = s;
+    check(take(r, "\nPoint 1 : (") && take_integer(r, p[0]) && take(r, " , ") &&
+              take_integer(r, p[1]) && take(r, ")\nPoint 2 : (") &&
+              take_integer(r, p[2]) && take(r, " , ") && take_integer(r, p[3]),
+          "malformed Point lines", s);
+    for (const int64_t v : p) {
+      check(v >= INT32_MIN && v <= INT32_MAX, "point out of range", s);
+    }
+    const std::string expected = report_model(p, first_report);
+    check(s.substr(0, expected.size()) == expected, "wrong report", s);
+    s.remove_prefix(expected.size());
+    first_report = false;
+    inside = false;
+  }
+  // Error lines: each names the program, is one line, and is escaped.
+  std::string_view e = err;
+  while (!e.empty()) {
+    // Sharing a screen with the output, a line may first end the prompt's.
+    if (style.errors.shares_output) take(e, "\n");
+    check(take(e, "grid-distance: "), "error line without program name", e);
+    const std::size_t end = e.find('\n');
+    check(end != std::string_view::npos, "unfinished error line", e);
+    std::string_view line = e.substr(0, end);
+    check(safe_line(line, style.errors.utf8), "unescaped byte in error line",
+          line);
+    if (!take(line, "cannot write output: ")) {
+      const bool placed = take(line, "(standard input):");
+      check(placed != style.terminal, "error line placed wrongly", line);
+      int64_t number = 0;
+      if (placed) {
+        check(take_integer(line, number) && take(line, ": "), "malformed place",
+              line);
+        check(number >= 1 && number <= style.lines, "line out of range", line);
+      }
+    }
+    e.remove_prefix(end + 1);
+  }
+  check(status == (err.empty() ? 0 : 1), "exit status disagrees with errors",
+        err);
+  check(!inside || !err.empty(), "input ended inside a cycle silently", out);
+}
+
+// The records in `format` that the reports of a dialogue's output stand for
+// (its shape already checked by check_any), with the header line.
+inline std::string records_of_dialogue(std::string_view s, Format format) {
+  static constexpr const char* kKeys[] = {"x1",     "y1",     "x2",      "y2",
+                                          "path_x", "path_y", "distance"};
+  const char separator = format == Format::kTsv ? '\t' : ',';
+  std::string records;
+  if (format != Format::kJson) {
+    for (const char* key : kKeys) records += std::string(key) + separator;
+    records.back() = '\n';
+  }
+  for (;;) {
+    const std::size_t at = s.find("\nPoint 1 : (");
+    if (at == std::string_view::npos) return records;
+    s.remove_prefix(at);
+    int64_t p[4];
+    take(s, "\nPoint 1 : (");
+    take_integer(s, p[0]);
+    take(s, " , ");
+    take_integer(s, p[1]);
+    take(s, ")\nPoint 2 : (");
+    take_integer(s, p[2]);
+    take(s, " , ");
+    take_integer(s, p[3]);
+    const int64_t dx = p[2] - p[0], dy = p[1] - p[3];
+    const int64_t distance = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    const int64_t values[] = {p[0], p[1], p[2], p[3], dx, dy, distance};
+    for (int k = 0; k < 7; ++k) {
+      if (format == Format::kJson) {
+        records += std::string(k == 0 ? "{\"" : ",\"") + kKeys[k] + "\":";
+      } else if (k > 0) {
+        records += separator;
+      }
+      records += std::to_string(values[k]);
+    }
+    records += format == Format::kJson ? "}\n" : "\n";
+  }
+}
+
+// The stream that sources cut from one input make: a UTF-8 byte-order mark
+// at the start of each is dropped, and each but the last that ends inside a
+// line gets a line feed.
+inline std::string joined_sources(const std::vector<std::string_view>& parts) {
+  std::string joined;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    std::string_view part = parts[k];
+    if (part.substr(0, 3) == "\xef\xbb\xbf") part.remove_prefix(3);
+    joined += part;
+    if (k + 1 < parts.size() && !part.empty() && part.back() != '\n') {
+      joined += '\n';
+    }
+  }
+  return joined;
+}
+
+// For input made only of white space and valid numbers: the exact output.
+inline bool model_of_valid_input(std::string_view in, std::string& out,
+                                 int& status) {
+  std::vector<int64_t> numbers;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    if (is_space(in[i])) {
+      ++i;
+      continue;
+    }
+    bool negative = false;
+    if (in[i] == '+' || in[i] == '-') negative = in[i++] == '-';
+    if (i == in.size() || !is_digit(in[i])) return false;
+    int64_t value = 0;
+    while (i < in.size() && is_digit(in[i])) {
+      value = value * 10 + (in[i++] - '0');
+      if (value > (int64_t{1} << 31)) return false;
+    }
+    value = negative ? -value : value;
+    if (value > INT32_MAX) return false;
+    numbers.push_back(value);
+  }
+  out.clear();
+  std::size_t k = 0;
+  for (; k + 4 <= numbers.size(); k += 4) {
+    out += kFirst;
+    out += kSecond;
+    out += report_model(&numbers[k], k == 0);
+  }
+  out += kFirst;
+  if (numbers.size() - k >= 2) out += kSecond;
+  out += "\n";
+  status = numbers.size() == k ? 0 : 1;
+  return true;
+}
+
+}  // namespace expect
+
+#endif  // GRID_DISTANCE_FUZZ_EXPECTATIONS_H_

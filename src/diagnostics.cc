@@ -1,0 +1,75 @@
+#include "diagnostics.h"
+
+#include <cstring>
+
+#include "safe_text.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "grid-distance: ";
+
+// "NAME:LINE: " for input that is not typed at a terminal, whose line is on
+// the screen already.
+std::string place(const Location& where, ErrorStyle style) {
+  if (where.source == nullptr || where.source->terminal) return {};
+  return printable(where.source->name, style.utf8) + ":" +
+         std::to_string(where.line) + ": ";
+}
+
+// What a rejection in batch adds: which pair is skipped with the word.
+std::string skipped_pair(const Rejection& rejection, ErrorStyle style) {
+  const Location& start = rejection.pair_start;
+  if (start.source == nullptr) return {};
+  const Location& where = rejection.read.where;
+  if (start.source == where.source) {
+    if (start.line == where.line) return "; the pair is skipped";
+    return "; the pair from line " + std::to_string(start.line) + " is skipped";
+  }
+  std::string name = printable(start.source->name, style.utf8);
+  if (!start.source->terminal) name += ":" + std::to_string(start.line);
+  return "; the pair from " + name + " is skipped";
+}
+
+}  // namespace
+
+std::string rejection_message(const Rejection& rejection, ErrorStyle style) {
+  const CoordinateRead& read = rejection.read;
+  std::string text(read.text());
+  bool cut = read.cut;
+  if (rejection.word_start != nullptr) {
+    text.insert(0, rejection.word_start->text());
+    cut |= rejection.word_start->cut;
+    if (text.size() > kQuoteLimit) {
+      text.resize(kQuoteLimit);
+      cut = true;
+    }
+  }
+  const char* const what =
+      read.status == CoordinateRead::kOutOfRange
+          ? " is outside -2147483648 to 2147483647"
+          : " is not a whole number from -2147483648 to 2147483647";
+  return place(read.where, style) + quoted(text, cut, style.utf8) + what +
+         skipped_pair(rejection, style);
+}
+
+std::string ended_inside_message(const Location& end, ErrorStyle style) {
+  return place(end, style) + "input ended before both points were complete";
+}
+
+std::string source_failed_message(const Source& source, int error,
+                                  ErrorStyle style) {
+  return printable(source.name, style.utf8) + ": " + std::strerror(error);
+}
+
+std::string write_failed_message(int error) {
+  return std::string("cannot write output: ") + std::strerror(error);
+}
+
+void write_error_line(Output& err, std::string_view message,
+                      bool after_open_line) {
+  if (after_open_line) err.write("\n");
+  err.write(kProgram);
+  err.write(message);
+  err.write("\n");
+  err.flush();
+}

@@ -1,0 +1,47 @@
+#ifndef GRID_DISTANCE_DIAGNOSTICS_H_
+#define GRID_DISTANCE_DIAGNOSTICS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "coordinate.h"
+#include "input.h"
+#include "output.h"
+
+// How error lines are written, from what the caller knows of the streams.
+struct ErrorStyle {
+  // The locale is UTF-8: quotes show printable characters as typed.
+  bool utf8 = false;
+  // Standard error reaches the same terminal or file as standard output, so
+  // an error line after an unfinished output line starts a line of its own.
+  bool shares_output = false;
+};
+
+// A rejected word as an error line tells of it: the coordinate read that
+// was rejected, the coordinate before it when the word began there (then
+// thrown away with it, and the word quoted whole), and in batch, where the
+// pair skipped with the word began.
+struct Rejection {
+  const CoordinateRead& read;
+  const CoordinateRead* word_start = nullptr;
+  // Set (its source not null) when the whole pair is skipped.
+  Location pair_start = {};
+};
+
+// The texts of the error lines, without the program's name: each is one
+// line, with places and quotes safe to show.
+std::string rejection_message(const Rejection& rejection, ErrorStyle style);
+std::string ended_inside_message(const Location& end, ErrorStyle style);
+std::string source_failed_message(const Source& source, int error,
+                                  ErrorStyle style);
+std::string write_failed_message(int error);
+
+// Writes "grid-distance: MESSAGE" and a line feed to `err` and flushes it:
+// the one place where an error line is written. `after_open_line` says that
+// the output sharing the place ends inside a line, which the error line then
+// ends first.
+void write_error_line(Output& err, std::string_view message,
+                      bool after_open_line = false);
+
+#endif  // GRID_DISTANCE_DIAGNOSTICS_H_
