@@ -72,4 +72,12 @@ if(GRID_DISTANCE_SETUP_TESTS)
   add_test(NAME setup
            COMMAND ${Python3_EXECUTABLE} -m unittest -v setup_test
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests)
+  # Its builds take both cores; the suites that read a terminal's screen
+  # against deadlines do not run beside them.
+  set_tests_properties(setup PROPERTIES RESOURCE_LOCK cores_and_screen)
+  foreach(suite terminal docs)
+    if(TEST ${suite})
+      set_tests_properties(${suite} PROPERTIES RESOURCE_LOCK cores_and_screen)
+    endif()
+  endforeach()
 endif()

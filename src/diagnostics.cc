@@ -8,12 +8,19 @@ namespace {
 
 constexpr std::string_view kProgram = "grid-distance: ";
 
+// A source's name as error lines show it: safe to show, and the empty name
+// (an empty operand) as '', as coreutils show it.
+std::string shown_name(const Source& source, ErrorStyle style) {
+  if (source.name.empty()) return "''";
+  return printable(source.name, style.utf8);
+}
+
 // "NAME:LINE: " for input that is not typed at a terminal, whose line is on
 // the screen already.
 std::string place(const Location& where, ErrorStyle style) {
   if (where.source == nullptr || where.source->terminal) return {};
-  return printable(where.source->name, style.utf8) + ":" +
-         std::to_string(where.line) + ": ";
+  return shown_name(*where.source, style) + ":" + std::to_string(where.line) +
+         ": ";
 }
 
 // What a rejection in batch adds: which pair is skipped with the word.
@@ -25,7 +32,7 @@ std::string skipped_pair(const Rejection& rejection, ErrorStyle style) {
     if (start.line == where.line) return "; the pair is skipped";
     return "; the pair from line " + std::to_string(start.line) + " is skipped";
   }
-  std::string name = printable(start.source->name, style.utf8);
+  std::string name = shown_name(*start.source, style);
   if (!start.source->terminal) name += ":" + std::to_string(start.line);
   return "; the pair from " + name + " is skipped";
 }
@@ -58,7 +65,7 @@ std::string ended_inside_message(const Location& end, ErrorStyle style) {
 
 std::string source_failed_message(const Source& source, int error,
                                   ErrorStyle style) {
-  return printable(source.name, style.utf8) + ": " + std::strerror(error);
+  return shown_name(source, style) + ": " + std::strerror(error);
 }
 
 std::string write_failed_message(int error) {

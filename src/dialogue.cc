@@ -112,11 +112,10 @@ int Dialogue::run() {
   in_.set_failure_hook(nullptr);
   settle_prompt();
 
-  // The input ended or the output failed: end the open prompt line.
-  if (!out_.failed()) {
-    if (dialogue) out_.write("\n");
-    out_.flush();
-  }
+  // The input ended or the output failed: end the open prompt line, and
+  // the output, whose close may still fail.
+  if (!out_.failed() && dialogue) out_.write("\n");
+  out_.close();
   if (out_.failed()) {
     complain(write_failed_message(out_.error()));
     return 1;

@@ -8,7 +8,9 @@
 
 // Runs the console dialogue: asks for two points, reads them from `in`,
 // writes their report to `out`, and asks again until the input ends or the
-// output fails. Rejected input and failures are reported on `err`. Returns
+// output fails; then closes `out`. Rejected input is reported on `err` (in
+// batch with the pair it skips: see read_point), and so are failures,
+// closing included. Returns
 // the exit status: 0 when the input ended cleanly with nothing rejected and
 // every source read, otherwise 1. With a record format, `out` gets the
 // records alone (no prompts, no closing line feed); the rest is the same.

@@ -155,4 +155,23 @@ TEST(DialogueTest, FailedWriteIsReportedAndEndsTheRun) {
   EXPECT_EQ(reads, 0);
 }
 
+// Output that fails only when it is closed (as a network file system
+// reports a delayed write error): the run reports it and fails.
+TEST(DialogueTest, FailureAtCloseIsReported) {
+  std::string out_text, err_text;
+  int closes = 0;
+  Input in(memory_source("3 4\n6 2\n"));
+  Output out(string_writer(out_text), 1 << 16, [&] {
+    ++closes;
+    errno = EIO;
+    return false;
+  });
+  Output err(string_writer(err_text));
+  EXPECT_EQ(run_dialogue(in, out, err), 1);
+  EXPECT_EQ(out_text, kExampleReport);
+  EXPECT_EQ(err_text,
+            "grid-distance: cannot write output: Input/output error\n");
+  EXPECT_EQ(closes, 1);
+}
+
 }  // namespace

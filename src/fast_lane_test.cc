@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,61 @@ TEST(FastLaneTest, SameAsTheGeneralPathAtEveryOffset) {
       }
     }
   }
+}
+
+// Every byte value right after a number and between numbers, in the first
+// cycle the lane sees and in a later one: the lane and the general path
+// agree on what is white space, what ends a number and what is rejected.
+TEST(FastLaneTest, EveryByteValueAfterAndBetweenNumbers) {
+  // Room for the lane's window after the cycles.
+  const std::string room(fast_lane::kWindow + fast_lane::kReach, '\n');
+  for (int b = 0; b < 256; ++b) {
+    const std::string c(1, static_cast<char>(b));
+    for (std::string input :
+         {"1 2 3 4\n5 6 7 8" + c + "1 1 1 1\n", "1 2 3 4\n5" + c + "6 7 8\n",
+          "1 2 3 4\n5 6 7 8\n9 10" + c + " 11 12\n",
+          "1 2 3 4" + c + "5 6 7 8\n"}) {
+      input += room;
+      for (const Format format : {Format::kDialogue, Format::kTsv}) {
+        const Records records{format, true};
+        ASSERT_EQ(run(input, 4096, true, records),
+                  run(input, 4096, false, records))
+            << "byte " << b << " in " << input;
+      }
+    }
+  }
+}
+
+// Path components and distances of every length from 1 to 11 bytes, at
+// each 10^k and 10^k - 1 and their negatives, through the lane and the
+// general path, in a later cycle of the dialogue (plain numbers) and tsv.
+TEST(FastLaneTest, PathsOfEveryLength) {
+  std::string input = "0 0 0 0\n";
+  std::string expected_tsv;
+  const std::string room(fast_lane::kWindow + fast_lane::kReach, '\n');
+  for (int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (const int64_t d : {power, power - 1}) {
+      for (const int64_t sign : {1, -1}) {
+        const int64_t x2 = sign * d;
+        input += "0 0 " + std::to_string(x2) + " 0\n";
+        expected_tsv += "0\t0\t" + std::to_string(x2) + "\t0\t" +
+                        std::to_string(x2) + "\t0\t" + std::to_string(d) + "\n";
+        // A path of 11 bytes: from the far side of the range.
+        const int64_t x1 = -sign * (2147483647 - d % 1000);
+        input += std::to_string(x1) + " 0 " + std::to_string(x2) + " 0\n";
+        const int64_t dx = x2 - x1;
+        expected_tsv += std::to_string(x1) + "\t0\t" + std::to_string(x2) +
+                        "\t0\t" + std::to_string(dx) + "\t0\t" +
+                        std::to_string(dx < 0 ? -dx : dx) + "\n";
+      }
+    }
+  }
+  input += room;
+  const Records tsv{Format::kTsv, false};
+  const Outcome lane = run(input, 4096, true, tsv);
+  EXPECT_EQ(lane.out, "0\t0\t0\t0\t0\t0\t0\n" + expected_tsv);
+  EXPECT_EQ(lane, run(input, 4096, false, tsv));
+  EXPECT_EQ(run(input, 4096, true), run(input, 4096, false));
 }
 
 // What the lane writes for a cycle, in each format.

@@ -33,6 +33,12 @@ WriteFn fd_writer(int fd) {
   });
 }
 
+CloseFn fd_closer(int fd) {
+  // An interrupted close() has closed the descriptor all the same on Linux,
+  // and trying again could close one opened since.
+  return [fd] { return ::close(fd) == 0 || errno == EINTR; };
+}
+
 std::size_t output_piece_size(int fd) {
 #if defined(F_SETPIPE_SZ) && defined(F_GETPIPE_SZ)
   struct stat info;
@@ -53,8 +59,9 @@ std::size_t output_piece_size(int fd) {
   return kMaxPiece;
 }
 
-Output::Output(WriteFn write, std::size_t capacity)
+Output::Output(WriteFn write, std::size_t capacity, CloseFn close)
     : write_(std::move(write)),
+      close_(std::move(close)),
       buffer_(new char[std::max(capacity, kMaxReserve)]),
       end_(buffer_.get()),
       limit_(buffer_.get() + std::max(capacity, kMaxReserve)) {}
@@ -86,4 +93,12 @@ bool Output::flush() {
       emit(buffer_.get(), static_cast<std::size_t>(end_ - buffer_.get()));
   end_ = buffer_.get();
   return ok;
+}
+
+bool Output::close() {
+  flush();
+  CloseFn close = std::move(close_);
+  close_ = nullptr;
+  if (error_ == 0 && close && !close()) error_ = errno != 0 ? errno : EIO;
+  return error_ == 0;
 }

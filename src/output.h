@@ -22,6 +22,14 @@ WriteFn complete_writer(WriteSomeFn write_some);
 // A write function for a file descriptor, as complete_writer.
 WriteFn fd_writer(int fd);
 
+// Ends an output once everything is written; returns false with errno set
+// when what was written could not be kept (a network file system reports a
+// delayed write error only here).
+using CloseFn = std::function<bool()>;
+
+// Closes a file descriptor.
+CloseFn fd_closer(int fd);
+
 // The size of the pieces to write to `fd` in, at most kMaxPiece. A pipe is
 // first enlarged towards kMaxPiece as far as the system allows (where it can
 // be, on Linux; never shrunk), and written a pipe-full at a time: the reader
@@ -38,7 +46,8 @@ class Output {
   // The most that one reserve() may ask for; smaller capacities are raised.
   static constexpr std::size_t kMaxReserve = 256;
 
-  explicit Output(WriteFn write, std::size_t capacity = 1 << 16);
+  explicit Output(WriteFn write, std::size_t capacity = 1 << 16,
+                  CloseFn close = nullptr);
 
   // Room to write in place: [begin, end) of the buffer, at least `size`
   // bytes (at most kMaxReserve), flushing first when less is left. Finish
@@ -66,6 +75,9 @@ class Output {
 
   // Hands everything buffered to the write function.
   bool flush();
+  // Flushes, then ends the output with the close function, once: a failure
+  // there is a failed output too. Returns whether everything was kept.
+  bool close();
 
   // Whether everything handed to the write function so far ends with a line
   // feed (or nothing was): the screen is at the start of a line.
@@ -82,6 +94,7 @@ class Output {
   bool emit(const char* data, std::size_t size);
 
   WriteFn write_;
+  CloseFn close_;
   std::unique_ptr<char[]> buffer_;
   char* end_;
   char* limit_;

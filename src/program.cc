@@ -64,9 +64,9 @@ void occupy_closed_standard_descriptors() {
 // Writes the help or version text; a failed write is an error, as with
 // other tools.
 int write_text(Output& err, const std::string& text) {
-  Output out(fd_writer(STDOUT_FILENO), text.size());
+  Output out(fd_writer(STDOUT_FILENO), text.size(), fd_closer(STDOUT_FILENO));
   out.write(text);
-  if (out.flush()) return 0;
+  if (out.close()) return 0;
   write_error_line(err, write_failed_message(out.error()));
   return 1;
 }
@@ -99,7 +99,8 @@ int run_program(int argc, char* argv[]) {
   }
   if (sources.empty()) sources.push_back(standard_input());
   Input in(std::move(sources), std::size_t{1} << 20);
-  Output out(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO));
+  Output out(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO),
+             fd_closer(STDOUT_FILENO));
   return run_dialogue(in, out, err, {utf8, error_shares_output()},
                       line.records);
 }

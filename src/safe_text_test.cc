@@ -91,6 +91,9 @@ TEST(SafeTextTest, Quotes) {
       // escaped when the text really ends there.
       {"ab\xe2\x80", true, "\"ab\\xe2\\x80\"...", "\"ab\"..."},
       {"ab\xe2\x80", false, "\"ab\\xe2\\x80\"", "\"ab\\xe2\\x80\""},
+      // An invalid byte at the end of a cut text is shown, not left out.
+      {"ab\xff", true, "\"ab\\xff\"...", "\"ab\\xff\"..."},
+      {"ab\xe2\x28", true, "\"ab\\xe2(\"...", "\"ab\\xe2(\"..."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(quoted(c.text, c.cut, false), c.in_c) << c.text;

@@ -224,15 +224,6 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual((result.stdout, result.stderr, result.returncode),
                          (P1 + b"\n", b"", 0))
 
-    def test_input_closed(self):
-        result = run_command(
-            ["sh", "-c", 'exec "$@" <&-', "sh", *COMMAND], capture_output=True)
-        self.assertEqual(result.stdout, P1 + b"\n")
-        self.assertEqual(result.stderr,
-                         b"grid-distance: (standard input): " + CLOSED_INPUT +
-                         b"\n")
-        self.assertEqual(result.returncode, 1)
-
     def test_input_is_a_directory(self):
         result = run_command(["sh", "-c", 'exec "$@" < /', "sh", *COMMAND],
                                 capture_output=True)
@@ -240,31 +231,6 @@ class ConsoleTest(unittest.TestCase):
                          b"grid-distance: (standard input): " +
                          DIRECTORY_INPUT + b"\n")
         self.assertEqual(result.returncode, 1)
-
-    def test_output_to_full_device(self):
-        with open("/dev/full", "wb") as full:
-            result = run_command(COMMAND, input=b"3 4\n6 2\n" * 1000,
-                                    stdout=full, stderr=subprocess.PIPE)
-        self.assertEqual(
-            result.stderr,
-            b"grid-distance: cannot write output: No space left on device\n")
-        self.assertEqual(result.returncode, 1)
-
-    def test_closed_pipe_ends_by_sigpipe(self):
-        reader, writer = os.pipe()
-        os.close(reader)
-        with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=writer,
-                              stderr=subprocess.PIPE) as process:
-            os.close(writer)
-            _, stderr = process.communicate(b"3 4 6 2\n" * 100000, timeout=60)
-        if WINDOWS:
-            # No SIGPIPE: the failed write is reported like any other.
-            self.assertEqual(process.returncode, 1)
-            self.assertEqual(lines(stderr), b"grid-distance: cannot write "
-                             b"output: Invalid argument\n")
-        else:
-            self.assertEqual(process.returncode, -signal.SIGPIPE)
-            self.assertEqual(stderr, b"")
 
     def test_error_line_starts_a_line_of_its_own(self):
         # Both streams into one file: the unfinished prompt line is ended on
@@ -389,18 +355,6 @@ class RecordFormatTest(unittest.TestCase):
                                  b"grid-distance: " + complaint + try_help)
                 self.assertEqual(result.returncode, 2)
 
-    def test_records_into_a_closed_pipe_end_by_sigpipe(self):
-        if WINDOWS:
-            self.skipTest("Windows has no SIGPIPE")
-        reader, writer = os.pipe()
-        os.close(reader)
-        with subprocess.Popen([*COMMAND, "--format=tsv"], stdin=subprocess.PIPE,
-                              stdout=writer, stderr=subprocess.PIPE) as process:
-            os.close(writer)
-            _, stderr = process.communicate(b"3 4 6 2\n" * 100000, timeout=60)
-        self.assertEqual((process.returncode, stderr), (-signal.SIGPIPE, b""))
-
-
 class StandardDescriptorsTest(unittest.TestCase):
     """A closed standard descriptor stays a failure of its own, and no file
     the program opens takes its number."""
@@ -410,16 +364,23 @@ class StandardDescriptorsTest(unittest.TestCase):
                             *COMMAND, *args], input=stdin,
                            capture_output=True, env=C_LOCALE)
 
-    def test_closed_output(self):
-        result = self.run_closed(">&-", b"3 4 6 2\n")
-        self.assertEqual(result.stderr, b"grid-distance: cannot write output: "
-                         + CLOSED_OUTPUT + b"\n")
-        self.assertEqual(result.returncode, 1)
-
-    def test_closed_error_stream(self):
-        result = self.run_closed("2>&-", b"x\n3 4 6 2\n")
-        self.assertEqual(result.stdout, P1 + P1 + P2 + EXAMPLE + P1 + b"\n")
-        self.assertEqual(result.returncode, 1)
+    def test_closed_descriptors(self):
+        # (redirection, input, standard output, standard error, status)
+        cases = [
+            ("<&-", b"", P1 + b"\n",
+             b"grid-distance: (standard input): " + CLOSED_INPUT + b"\n", 1),
+            (">&-", b"3 4 6 2\n", b"",
+             b"grid-distance: cannot write output: " + CLOSED_OUTPUT + b"\n",
+             1),
+            ("2>&-", b"x\n3 4 6 2\n", P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
+             b"", 1),
+        ]
+        for redirection, stdin, stdout, stderr, status in cases:
+            with self.subTest(redirection):
+                result = self.run_closed(redirection, stdin)
+                self.assertEqual(result.stdout, stdout)
+                self.assertEqual(result.stderr, stderr)
+                self.assertEqual(result.returncode, status)
 
     @unittest.skipIf(WINDOWS, "Windows has no FIFOs and no /proc")
     def test_operand_never_takes_a_standard_number(self):
@@ -457,18 +418,53 @@ class StandardDescriptorsTest(unittest.TestCase):
                 pass
         return numbers
 
-    def test_output_failing_while_a_file_is_read(self):
-        with tempfile.TemporaryDirectory() as folder:
-            points = os.path.join(folder, "points")
-            with open(points, "wb") as f:
-                f.write(b"3 4 6 2\n" * 100000)
-            with open("/dev/full", "wb") as full:
-                result = run_command([*COMMAND, points], stdout=full,
-                                     stderr=subprocess.PIPE)
-        self.assertEqual(
-            result.stderr,
-            b"grid-distance: cannot write output: No space left on device\n")
-        self.assertEqual(result.returncode, 1)
+class OutputFailureTest(unittest.TestCase):
+    """Output that cannot be written, in every mode: a full device is
+    reported, and a closed pipe ends the program by SIGPIPE."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.points = os.path.join(folder.name, "points")
+        with open(self.points, "wb") as f:
+            f.write(b"3 4 6 2\n" * 100000)
+
+    def test_full_device(self):
+        # (arguments, input)
+        cases = [
+            ([], b"3 4\n6 2\n" * 1000),
+            ([self.points], b""),
+            (["--format=tsv"], b"3 4 6 2\n" * 1000),
+            (["--help"], b""),
+        ]
+        for args, stdin in cases:
+            with self.subTest(args), open("/dev/full", "wb") as full:
+                result = run_command([*COMMAND, *args], input=stdin,
+                                     stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(result.stderr,
+                                 b"grid-distance: cannot write output: "
+                                 b"No space left on device\n")
+                self.assertEqual(result.returncode, 1)
+
+    def test_closed_pipe(self):
+        for args in [[], ["--format=tsv"]]:
+            with self.subTest(args):
+                reader, writer = os.pipe()
+                os.close(reader)
+                with subprocess.Popen([*COMMAND, *args], stdin=subprocess.PIPE,
+                                      stdout=writer,
+                                      stderr=subprocess.PIPE) as process:
+                    os.close(writer)
+                    _, stderr = process.communicate(b"3 4 6 2\n" * 100000,
+                                                    timeout=60)
+                if WINDOWS:
+                    # No SIGPIPE: the failed write is reported like any other.
+                    self.assertEqual(process.returncode, 1)
+                    self.assertEqual(lines(stderr), b"grid-distance: cannot "
+                                     b"write output: Invalid argument\n")
+                else:
+                    self.assertEqual(process.returncode, -signal.SIGPIPE)
+                    self.assertEqual(stderr, b"")
 
 
 class WholeWordTest(unittest.TestCase):
@@ -651,16 +647,6 @@ class CommandLineTest(unittest.TestCase):
                                  try_help)
                 self.assertEqual(result.returncode, 2)
 
-    def test_help_into_a_full_device(self):
-        with open("/dev/full", "wb") as full:
-            result = run_command([*COMMAND, "--help"], stdout=full,
-                                    stderr=subprocess.PIPE)
-        self.assertEqual(
-            result.stderr,
-            b"grid-distance: cannot write output: No space left on device\n")
-        self.assertEqual(result.returncode, 1)
-
-
 class OperandTest(unittest.TestCase):
     def setUp(self):
         folder = tempfile.TemporaryDirectory()
@@ -701,6 +687,18 @@ class OperandTest(unittest.TestCase):
                          b": No such file or directory\n"
                          b"grid-distance: " + self.folder.encode() +
                          b": " + DIRECTORY_OPERAND + b"\n")
+        self.assertEqual(result.returncode, 1)
+
+    def test_names_that_sort_before_the_dash_are_files(self):
+        # Only "-" itself is standard input; the empty name is shown as ''.
+        self.file("+1.txt", b"3 4 6 2\n")
+        self.file("#notes", b"0 0 3 5\n")
+        result = run(b"1 1 1 1\n", args=["--format=csv", "--no-header",
+                                           "+1.txt", "#notes", ""],
+                     cwd=self.folder)
+        self.assertEqual(result.stdout, b"3,4,6,2,3,2,3\n0,0,3,5,3,-5,5\n")
+        self.assertEqual(result.stderr,
+                         b"grid-distance: '': No such file or directory\n")
         self.assertEqual(result.returncode, 1)
 
     def test_locations_name_each_file_and_line(self):

@@ -81,13 +81,13 @@ class TerminalTest(unittest.TestCase):
 
     def test_example_screen_and_prompt_before_each_wait(self):
         self.wait_until_blocked()
-        self.assertEqual(self.screen.text(), FIRST)
+        self.screen.wait_for(lambda s: s == FIRST)
         self.screen.enter("3 4")
         self.screen.wait_for_text(SECOND)
         self.wait_until_blocked()
         self.screen.enter("6 2")
         self.screen.wait_for(lambda s: s.count(FIRST) == 2)
-        self.assertEqual(self.screen.lines()[:11], EXAMPLE_SCREEN)
+        self.screen.wait_for_lines(0, EXAMPLE_SCREEN)
 
     def test_one_number_per_line_waits_without_a_prompt(self):
         self.screen.wait_for_text(FIRST)
@@ -97,7 +97,7 @@ class TerminalTest(unittest.TestCase):
                                       else "\n4")
         self.screen.wait_for_text(SECOND)
         self.wait_until_blocked()
-        self.assertEqual(self.screen.lines()[:4],
+        self.screen.wait_for_lines(0,
                          [FIRST + " 3", "4", "", SECOND])
 
     def test_numbers_beyond_the_fourth_answer_the_next_prompt(self):
@@ -106,7 +106,7 @@ class TerminalTest(unittest.TestCase):
         self.screen.wait_for(lambda s: s.count(SECOND) == 2)
         self.wait_until_blocked()
         # The second prompt is written, and the report follows at once.
-        self.assertEqual(self.screen.lines()[:11],
+        self.screen.wait_for_lines(0,
                          [FIRST + " 3 4 6 2 1 1", "", SECOND] +
                          EXAMPLE_SCREEN[4:10] + [FIRST, SECOND])
 
@@ -115,7 +115,7 @@ class TerminalTest(unittest.TestCase):
         self.screen.enter("abc 5")
         self.screen.wait_for(lambda s: s.count(FIRST) == 2)
         self.wait_until_blocked()
-        self.assertEqual(self.screen.lines()[:3], [
+        self.screen.wait_for_lines(0, [
             FIRST + " abc 5",
             not_coordinate('"abc"'),
             FIRST])
@@ -125,7 +125,7 @@ class TerminalTest(unittest.TestCase):
         self.screen.enter("1 2 x")
         self.screen.wait_for(lambda s: s.count(SECOND) == 2)
         self.wait_until_blocked()
-        self.assertEqual(self.screen.lines()[:6], [
+        self.screen.wait_for_lines(0, [
             FIRST + " 1 2 x",
             "",
             SECOND,
@@ -136,7 +136,7 @@ class TerminalTest(unittest.TestCase):
         # second again.
         self.screen.enter("6 2")
         self.screen.wait_for_text("Distance: 5")
-        self.assertEqual(self.screen.lines()[6:10], [
+        self.screen.wait_for_lines(6, [
             "", "Point 1 : (1 , 2)", "Point 2 : (6 , 2)", "Path    : (5 , 0)"])
 
     def test_empty_line_at_a_prompt_moves_one_line(self):
@@ -147,7 +147,7 @@ class TerminalTest(unittest.TestCase):
         self.wait_until_blocked()
         self.screen.enter("3 4")
         self.screen.wait_for_text(SECOND)
-        self.assertEqual(self.screen.lines()[:4], [FIRST, "3 4", "", SECOND])
+        self.screen.wait_for_lines(0, [FIRST, "3 4", "", SECOND])
 
     def test_empty_lines_typed_stay_on_the_screen(self):
         self.screen.wait_for_text(FIRST)
@@ -158,7 +158,7 @@ class TerminalTest(unittest.TestCase):
         self.wait_until_blocked()
         self.screen.enter("4")
         self.screen.wait_for_text(SECOND)
-        self.assertEqual(self.screen.lines()[:6],
+        self.screen.wait_for_lines(0,
                          [FIRST + " 3", "", "", "4", "", SECOND])
 
     def test_end_of_input_ends_the_prompt_line(self):
@@ -166,7 +166,7 @@ class TerminalTest(unittest.TestCase):
         self.wait_until_blocked()
         self.screen.send("C-d")
         screen = self.screen.wait_for_text("[exit")
-        self.assertEqual(screen.split("\n")[:2], [FIRST, "[exit 0]"])
+        self.screen.wait_for_lines(0, [FIRST, "[exit 0]"])
 
     def test_bytes_above_ascii_are_text_in_the_c_locale(self):
         # In the C locale a line editor could take these bytes for Meta
@@ -185,7 +185,7 @@ class TerminalTest(unittest.TestCase):
         self.screen.enter("\u00e9 7")
         self.screen.wait_for(lambda s: s.count(FIRST) == 4)
         self.wait_until_blocked()
-        self.assertEqual(self.screen.lines()[10:15], [
+        self.screen.wait_for_lines(10, [
             FIRST + " \uff15 7",
             not_coordinate('"\\xef\\xbc\\x95"'),
             FIRST + " \u00e9 7",
@@ -201,7 +201,7 @@ class TerminalTest(unittest.TestCase):
         self.screen.enter("3 4 6 2")
         self.screen.wait_for_text("3,4,6,2,3,2,3")
         self.wait_until_blocked()
-        self.assertEqual(self.screen.lines()[:4], [
+        self.screen.wait_for_lines(0, [
             "x1,y1,x2,y2,path_x,path_y,distance", "3 4 6 2", "3,4,6,2,3,2,3",
             ""])
 
@@ -239,7 +239,7 @@ class TerminalTest(unittest.TestCase):
         self.screen.wait_for_text(SECOND)
         self.screen.enter("6 2")
         self.screen.wait_for(lambda s: s.count(FIRST) == 2)
-        self.assertEqual(self.screen.lines()[:11], EXAMPLE_SCREEN)
+        self.screen.wait_for_lines(0, EXAMPLE_SCREEN)
         # Up twice recalls the first point's line, Up once then the second's.
         self.screen.send("Up")
         self.screen.send("Up")
@@ -251,7 +251,7 @@ class TerminalTest(unittest.TestCase):
         self.screen.wait_for(lambda s: s.split("\n")[12] == SECOND + " 6 2")
         self.screen.send("Enter")
         self.screen.wait_for(lambda s: s.count(FIRST) == 3)
-        self.assertEqual(self.screen.lines()[10:21], EXAMPLE_SCREEN)
+        self.screen.wait_for_lines(10, EXAMPLE_SCREEN)
 
     @unittest.skipUnless(HAVE_READLINE, "built without line editing")
     def test_interrupt_restores_the_terminal(self):

@@ -23,9 +23,17 @@ class TmuxScreen:
         # an interrupt ends the program and not the pane.
         # No history file: the shell would write one into the home folder as
         # it is killed, while that folder is being removed.
-        self.enter("unset HISTFILE; PS1=; clear; " + command +
-                   '; echo "[exit $?]"')
-        self.wait_for(lambda screen: "PS1" not in screen)
+        # The file `started` appears once the screen is cleared and the
+        # command starts.
+        started = os.path.join(self.home.name, "started")
+        self.enter("unset HISTFILE; PS1=; clear; : > " + started + "; " +
+                   command + '; echo "[exit $?]"')
+        deadline = time.monotonic() + 20
+        while not os.path.exists(started):
+            if time.monotonic() > deadline:
+                raise AssertionError("the shell never ran the command:\n" +
+                                     self.text())
+            time.sleep(0.02)
 
     def _tmux(self, *args):
         return subprocess.run(["tmux", "-S", self.socket, *args], env=self.env,
@@ -57,6 +65,20 @@ class TmuxScreen:
                 return screen
             time.sleep(0.05)
         raise AssertionError("screen never matched:\n" + self.text())
+
+    def wait_for_lines(self, start, expected, timeout=20):
+        """Waits until the screen's lines from `start` on are `expected`;
+        fails with both when they never are."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = self.lines()[start:start + len(expected)]
+            if found == expected:
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"screen lines from {start}:\n"
+                                     f"expected {expected!r}\n"
+                                     f"found    {found!r}")
+            time.sleep(0.05)
 
     def wait_for_text(self, text, timeout=20):
         return self.wait_for(lambda screen: text in screen, timeout)
