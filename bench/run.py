@@ -12,6 +12,10 @@ alternating rounds:
   baseline    the straightforward tied-stream program
   tsv         grid-distance --format=tsv < input > /dev/null
   awk-tsv     an awk one-liner writing the same tsv
+  lines       grid-distance --format=tsv --no-header < pairs > /dev/null,
+              the same pairs one to a line
+  parallel    the same through GNU parallel over the machine's cores, as the
+              README shows it (parallel --pipe -k --block 16M)
 Each is measured as CPU time (user + sys of every process of the command,
 from the rusage of waited-for children) and wall time; medians are printed
 with the ratios. Then the interactive round trip through pipes (a client
@@ -168,6 +172,22 @@ def main():
         with open(path("tsv"), "rb") as a, open(path("awk-tsv"), "rb") as b:
             same_tsv = a.read() == b.read()
         report_bytes = os.path.getsize(path("report"))
+        # The same pairs one to a line, which a split at line ends keeps
+        # whole, for the one-process and the parallel run.
+        with open(path("input"), "rb") as i, open(path("pairs"), "wb") as o:
+            numbers = i.read().split()
+            o.write(b"".join(b" ".join(numbers[k:k + 4]) + b"\n"
+                             for k in range(0, len(numbers), 4)))
+        parallel = (f"parallel --pipe -k --block 16M '{program}' "
+                    "--format=tsv --no-header")
+        with open(path("pairs"), "rb") as i, open(path("lines"), "wb") as o:
+            subprocess.run([program, "--format=tsv", "--no-header"], stdin=i,
+                           stdout=o, check=True)
+        with open(path("pairs"), "rb") as i, open(path("split"), "wb") as o:
+            subprocess.run(parallel, shell=True, stdin=i, stdout=o,
+                           check=True)
+        with open(path("lines"), "rb") as a, open(path("split"), "rb") as b:
+            same_split = a.read() == b.read()
 
         commands = {
             "program": [program],
@@ -178,12 +198,15 @@ def main():
             "baseline": [path("baseline")],
             "tsv": [program, "--format=tsv"],
             "awk-tsv": ["awk", AWK_TSV],
+            "lines": [program, "--format=tsv", "--no-header"],
+            "parallel": parallel,
         }
+        inputs = {"lines": path("pairs"), "parallel": path("pairs")}
         cpu = {name: [] for name in commands}
         wall = {name: [] for name in commands}
         for _ in range(args.rounds):
             for name, command in commands.items():
-                c, w = measured(command, path("input"))
+                c, w = measured(command, inputs.get(name, path("input")))
                 cpu[name].append(c)
                 wall[name].append(w)
         cpu_m = {name: statistics.median(t) for name, t in cpu.items()}
@@ -196,7 +219,9 @@ def main():
               f"medians of {args.rounds} paired rounds")
         print(f"awk writes the same bytes: {'yes' if same else 'NO'}; "
               f"the same tsv: {'yes' if same_tsv else 'NO'} "
-              f"({os.path.getsize(path('tsv'))} bytes)")
+              f"({os.path.getsize(path('tsv'))} bytes); parallel writes "
+              f"the same records: {'yes' if same_split else 'NO'} "
+              f"({os.cpu_count()} cores)")
         print(f"  {'':9} {'CPU ms':>9} {'wall ms':>9} {'ns/cycle (CPU)':>15}")
         for name in commands:
             print(f"  {name:9} {cpu_m[name] * 1000:9.1f} "
@@ -212,7 +237,8 @@ def main():
                 ("baseline vs program (times faster)", "baseline", "program"),
                 ("awk vs program (times faster)", "awk", "program"),
                 ("tsv vs program (CPU per pair)", "tsv", "program"),
-                ("awk-tsv vs tsv (times faster)", "awk-tsv", "tsv")]:
+                ("awk-tsv vs tsv (times faster)", "awk-tsv", "tsv"),
+                ("parallel vs one process", "parallel", "lines")]:
             print(f"{label}: CPU {ratio(a, b, cpu_m):.2f}x, "
                   f"wall {ratio(a, b, wall_m):.2f}x")
         spread = max(w / statistics.median(wall["program"])
@@ -244,7 +270,7 @@ def main():
                             ("rejected", f"{args.hostile_mb} MB rejected line")]:
             kib = peak_kib([program], path(name))
             print(f"peak memory, {label}: {kib} KiB ({kib - base:+d} KiB)")
-    return 0 if same and same_tsv else 1
+    return 0 if same and same_tsv and same_split else 1
 
 
 if __name__ == "__main__":

@@ -51,7 +51,7 @@ set(console_env "GRID_DISTANCE=$<TARGET_FILE:grid-distance>"
                 "GRID_DISTANCE_VERSION=${PROJECT_VERSION}"
                 "GRID_DISTANCE_BUILD_DIR=${CMAKE_BINARY_DIR}")
 if(NOT CMAKE_CROSSCOMPILING)
-  set(suites console terminal bench_smoke docs)
+  set(suites console terminal bench_smoke docs completion examples)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(suites console)  # Wine gives no terminal that tmux can drive
 else()
@@ -75,7 +75,7 @@ if(GRID_DISTANCE_SETUP_TESTS)
   # Its builds take both cores; the suites that read a terminal's screen
   # against deadlines do not run beside them.
   set_tests_properties(setup PROPERTIES RESOURCE_LOCK cores_and_screen)
-  foreach(suite terminal docs)
+  foreach(suite terminal docs completion)
     if(TEST ${suite})
       set_tests_properties(${suite} PROPERTIES RESOURCE_LOCK cores_and_screen)
     endif()

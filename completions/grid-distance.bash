@@ -1,5 +1,12 @@
 # bash completion for grid-distance                        -*- shell-script -*-
 
+# File names, one per line so that a name with a blank stays whole; bash
+# quotes them on the command line.
+_grid_distance_files() {
+  compopt -o filenames 2>/dev/null
+  mapfile -t COMPREPLY < <(compgen -f -- "$1")
+}
+
 _grid_distance() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD-1]}
@@ -8,26 +15,33 @@ _grid_distance() {
   # After "--" every word is a file.
   for ((i = 1; i < COMP_CWORD; i++)); do
     if [[ ${COMP_WORDS[i]} == -- ]]; then
-      COMPREPLY=($(compgen -f -- "$cur"))
+      _grid_distance_files "$cur"
       return
     fi
   done
   # The value of --format (which may be shortened): "--format VALUE", or
-  # "--format=VALUE", which bash splits into "--format", "=" and VALUE.
+  # "--format=VALUE", which bash splits at "=" into "--format", "=" and
+  # VALUE; with the cursor right after "=", the current word is "=" itself
+  # and the value typed so far is empty.
   local option=$prev
-  [[ $prev == = ]] && option=${COMP_WORDS[COMP_CWORD-2]}
+  if [[ $cur == = ]]; then
+    cur=
+  elif [[ $prev == = ]]; then
+    option=${COMP_WORDS[COMP_CWORD-2]}
+  fi
   if [[ $option == --f* && --format == "$option"* ]]; then
-    COMPREPLY=($(compgen -W "$formats" -- "$cur"))
+    mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
     return
   fi
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "--format= --no-header --help --version -h --" \
-      -- "$cur"))
-    [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -W \
+      "--format= --no-header --help --version -h --" -- "$cur")
+    [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] &&
+      compopt -o nospace 2>/dev/null
     return
   fi
-  COMPREPLY=($(compgen -f -- "$cur"))
+  _grid_distance_files "$cur"
 } &&
-  complete -o filenames -F _grid_distance grid-distance
+  complete -F _grid_distance grid-distance
 
 # ex: filetype=sh

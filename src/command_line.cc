@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <optional>
 #include <string_view>
 
 #ifndef GRID_DISTANCE_VERSION
@@ -37,6 +38,25 @@ std::string valid_formats() {
   return "valid arguments are " + list;
 }
 
+// The format that `value` names: a format's name, or the beginning of only
+// one name, as GNU tools take the values of options (argmatch). Sets
+// `ambiguous` when it begins more than one (the empty value begins all).
+std::optional<Format> format_abbreviated(std::string_view value,
+                                         bool& ambiguous) {
+  if (const auto exact = format_named(value)) return exact;
+  std::optional<Format> found;
+  int matches = 0;
+  for (const std::string_view name : kFormatNames) {
+    if (name.substr(0, value.size()) == value) {
+      found = format_named(name);
+      ++matches;
+    }
+  }
+  ambiguous = matches > 1;
+  if (matches != 1) return std::nullopt;
+  return found;
+}
+
 // Applies one long option, given by its full name, to `line`; returns a
 // complaint, or nothing.
 std::string apply(CommandLine& line, std::string_view name,
@@ -47,11 +67,14 @@ std::string apply(CommandLine& line, std::string_view name,
     line.action = CommandLine::kVersion;
   } else if (name == "no-header") {
     line.records.header = false;
-  } else if (const auto format = format_named(value)) {
-    line.records.format = *format;
   } else {
-    return "invalid argument '" + std::string(value) + "' for '--format'; " +
-           valid_formats();
+    bool ambiguous = false;
+    const auto format = format_abbreviated(value, ambiguous);
+    if (!format) {
+      return std::string(ambiguous ? "ambiguous" : "invalid") + " argument '" +
+             std::string(value) + "' for '--format'; " + valid_formats();
+    }
+    line.records.format = *format;
   }
   return {};
 }
@@ -130,12 +153,11 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       if (!complaint.empty()) return usage_error(std::move(complaint));
       i += used_next;
     } else {
-      // Short options, possibly grouped: only -h exists.
-      for (std::size_t k = 1; k < argument.size(); ++k) {
-        if (argument[k] != 'h') {
-          return usage_error("invalid option -- '" +
-                             std::string(1, argument[k]) + "'");
-        }
+      // Short options, possibly grouped, acted on in order: only -h exists,
+      // and it ends the reading at once (-hx is the help, -xh an error).
+      if (argument[1] != 'h') {
+        return usage_error("invalid option -- '" + std::string(1, argument[1]) +
+                           "'");
       }
       line.action = CommandLine::kHelp;
     }

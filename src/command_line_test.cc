@@ -36,7 +36,9 @@ TEST(CommandLineTest, Parses) {
        {},
        "unrecognized option '--helpme'"},
       {{"-x"}, CommandLine::kUsageError, {}, "invalid option -- 'x'"},
-      {{"-hv"}, CommandLine::kUsageError, {}, "invalid option -- 'v'"},
+      // Options act in order, in a group too: help first, then nothing.
+      {{"-hv"}, CommandLine::kHelp, {}, ""},
+      {{"-xh"}, CommandLine::kUsageError, {}, "invalid option -- 'x'"},
       {{"--version=2"},
        CommandLine::kUsageError,
        {},
@@ -54,7 +56,12 @@ TEST(CommandLineTest, Parses) {
       {{"--format="},
        CommandLine::kUsageError,
        {},
-       "invalid argument '' for '--format'; valid arguments are "
+       "ambiguous argument '' for '--format'; valid arguments are "
+       "'dialogue', 'tsv', 'csv', 'json'"},
+      {{"--format=tsvx"},
+       CommandLine::kUsageError,
+       {},
+       "invalid argument 'tsvx' for '--format'; valid arguments are "
        "'dialogue', 'tsv', 'csv', 'json'"},
       {{"a", "--format"},
        CommandLine::kUsageError,
@@ -90,6 +97,11 @@ TEST(CommandLineTest, Formats) {
       {{"a", "--f=json", "--no-h"}, Format::kJson, false, {"a"}},
       {{"--format=csv", "--format", "dialogue"}, Format::kDialogue, true, {}},
       {{"--format", "tsv", "--", "--format"}, Format::kTsv, true, {"--format"}},
+      // Values abbreviate while they stay unambiguous.
+      {{"--format=j"}, Format::kJson, true, {}},
+      {{"--format=ts"}, Format::kTsv, true, {}},
+      {{"--form=c"}, Format::kCsv, true, {}},
+      {{"--format", "d"}, Format::kDialogue, true, {}},
   };
   for (const auto& c : cases) {
     const CommandLine line = parse_command_line(c.args);

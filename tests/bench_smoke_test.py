@@ -20,7 +20,9 @@ class BenchSmokeTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("awk writes the same bytes: yes; the same tsv: yes",
                       result.stdout)
+        self.assertIn("parallel writes the same records: yes", result.stdout)
         self.assertIn("program vs cat > /dev/null: CPU", result.stdout)
+        self.assertIn("parallel vs one process: CPU", result.stdout)
         self.assertIn("round trip through pipes", result.stdout)
         self.assertIn("peak memory, 1 MB rejected line", result.stdout)
 

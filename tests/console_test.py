@@ -277,6 +277,7 @@ class RecordFormatTest(unittest.TestCase):
          json_record(b"3", b"4", b"6", b"2", b"3", b"2", b"3") +
          json_record(b"-2147483648", b"0", b"2147483647", b"0", b"4294967295",
                      b"0", b"4294967295"), b"", 0),
+        (["--form=c", "--no-h"], b"3 4 6 2\n", b"3,4,6,2,3,2,3\n", b"", 0),
         (["--format=tsv", "--no-header"], b"0 0\n3 5\n",
          b"0\t0\t3\t5\t3\t-5\t5\n", b"", 0),
         (["--format=csv"], b"", CSV_HEADER, b"", 0),
@@ -344,7 +345,7 @@ class RecordFormatTest(unittest.TestCase):
         try_help = b"Try 'grid-distance --help' for more information.\n"
         cases = [
             (["--format=xml"], b"invalid argument 'xml' for '--format'" + valid),
-            (["--format="], b"invalid argument '' for '--format'" + valid),
+            (["--format="], b"ambiguous argument '' for '--format'" + valid),
             (["--format"], b"option '--format' requires an argument" + valid),
         ]
         for args, complaint in cases:
@@ -580,7 +581,7 @@ class LocaleTest(unittest.TestCase):
 
 class CommandLineTest(unittest.TestCase):
     def test_help(self):
-        for option in ["-h", "--help", "--he", "-hh"]:
+        for option in ["-h", "--help", "--he", "-hh", "-hx"]:
             with self.subTest(option):
                 result = run(b"3 4 6 2\n", args=[option])
                 self.assertEqual((result.stderr, result.returncode), (b"", 0))
@@ -630,7 +631,7 @@ class CommandLineTest(unittest.TestCase):
         cases = [
             (["--bogus"], b"unrecognized option '--bogus'"),
             (["-x"], b"invalid option -- 'x'"),
-            (["-hx"], b"invalid option -- 'x'"),
+            (["-xh"], b"invalid option -- 'x'"),
             (["--help=yes"], b"option '--help' doesn't allow an argument"),
             (["--"], None),
             (["a", "--nope"], b"unrecognized option '--nope'"),

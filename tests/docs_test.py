@@ -1,5 +1,4 @@
-"""The manual, the installation and the shell completion, as a packager
-and a user of the shell check them."""
+"""The manual and the installation, as a packager checks them."""
 
 import os
 import subprocess
@@ -65,58 +64,6 @@ class InstallTest(unittest.TestCase):
             "share/man/man1/grid-distance.1.gz",
             "share/zsh/vendor-completions/_grid-distance",
         ])
-
-
-class BashCompletionTest(unittest.TestCase):
-    def complete(self, *words, folder="."):
-        """The completions bash offers for the last of `words`."""
-        script = ('source "$1"; shift; cd "$1"; shift; COMP_WORDS=("$@"); '
-                  'COMP_CWORD=$(($# - 1)); _grid_distance; '
-                  'printf "%s\\n" "${COMPREPLY[@]}"')
-        result = run(["bash", "--norc", "--noprofile", "-c", script, "bash",
-                      os.path.join(ROOT, "completions", "grid-distance.bash"),
-                      folder, "grid-distance", *words])
-        self.assertEqual(result.returncode, 0, result.stderr)
-        return sorted(filter(None, result.stdout.split("\n")))
-
-    def test_options_values_and_files(self):
-        self.assertEqual(self.complete("--"), [
-            "--", "--format=", "--help", "--no-header", "--version"])
-        self.assertEqual(self.complete("--no"), ["--no-header"])
-        self.assertEqual(self.complete("--form"), ["--format="])
-        self.assertEqual(self.complete("--format", "=", ""),
-                         ["csv", "dialogue", "json", "tsv"])
-        self.assertEqual(self.complete("--form", "t"), ["tsv"])
-        with tempfile.TemporaryDirectory() as folder:
-            for name in ["points.txt", "pairs.txt", "other"]:
-                open(os.path.join(folder, name), "w").close()
-            self.assertEqual(self.complete("--format=csv", "p", folder=folder),
-                             ["pairs.txt", "points.txt"])
-            self.assertEqual(self.complete("--", "-", "o", folder=folder),
-                             ["other"])
-
-
-class OtherShellsTest(unittest.TestCase):
-    def test_fish_completes_options_and_values(self):
-        script = os.path.join(ROOT, "completions", "grid-distance.fish")
-
-        def complete(line):
-            result = run(["fish", "--no-config", "-c",
-                          f"source {script}; complete -C '{line}'"])
-            self.assertEqual(result.returncode, 0, result.stderr)
-            return sorted(entry.split("\t")[0]
-                          for entry in result.stdout.splitlines())
-
-        self.assertEqual(complete("grid-distance --"), [
-            "--format", "--help", "--no-header", "--version"])
-        self.assertEqual(complete("grid-distance --format="), [
-            "--format=csv", "--format=dialogue", "--format=json",
-            "--format=tsv"])
-
-    def test_zsh_script_parses(self):
-        result = run(["zsh", "-n",
-                      os.path.join(ROOT, "completions", "_grid-distance")])
-        self.assertEqual((result.returncode, result.stderr), (0, ""))
 
 
 if __name__ == "__main__":

@@ -97,6 +97,15 @@ class SetupTest(unittest.TestCase):
                                timeout=900)
         self.assertEqual((again.stdout, again.stderr, again.returncode),
                          (EXAMPLE_OUT, b"", 0))
+        # The tree it built installs as the README says.
+        prefix = os.path.join(self.scratch, "prefix")
+        installed = subprocess.run(
+            user + ["env", "-i", f"PATH={tools}", "cmake", "--install",
+                    os.path.join(copy, "build-run"), "--prefix", prefix],
+            capture_output=True, timeout=300)
+        self.assertEqual(installed.returncode, 0, installed.stderr)
+        self.assertTrue(os.path.exists(
+            os.path.join(prefix, "share/man/man1/grid-distance.1.gz")))
 
     def test_run_script_in_a_checkout_it_cannot_write(self):
         copy = os.path.join(self.scratch, "copy")
@@ -118,6 +127,55 @@ class SetupTest(unittest.TestCase):
         self.assertTrue(lines[0].startswith(
             f"run: cannot write {copy}/build-run; build in a folder of your "
             "own instead: cmake -S"), lines[0])
+
+    def test_deps_goes_on_without_what_is_optional(self):
+        # A machine without GNU Readline's headers, whose apt-get fails at
+        # every step: line editing is left out with a word, and the rest
+        # goes on; a required tool that cannot be installed stops it.
+        fake = os.path.join(self.scratch, "fake")
+        os.mkdir(fake)
+        scripts = {
+            "apt-get": "#!/bin/sh\necho 'E: cannot reach the archive' >&2\n"
+                       "exit 100\n",
+            "id": "#!/bin/sh\necho 0\n",  # as root, deps runs apt-get
+            # The compiler that scripts/deps asks for headers finds no
+            # readline/readline.h.
+            "c++-without-readline": "#!/bin/sh\ninput=$(cat)\n"
+                                    "case $input in *readline*) exit 1;; "
+                                    "esac\nprintf '%s\\n' \"$input\" | "
+                                    "exec c++ \"$@\"\n",
+        }
+        for name, text in scripts.items():
+            with open(os.path.join(fake, name), "w") as f:
+                f.write(text)
+            os.chmod(os.path.join(fake, name), 0o755)
+        copy = os.path.join(self.scratch, "copy")
+        shutil.copytree(os.path.join(ROOT, "scripts"),
+                        os.path.join(copy, "scripts"))
+        env = dict(os.environ, PATH=fake + ":" + os.environ["PATH"],
+                   CXX=os.path.join(fake, "c++-without-readline"))
+        result = run([os.path.join(copy, "scripts", "deps"), "console"],
+                     env=env, cwd=copy)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), [
+            "deps: optional, missing: libreadline-dev (for line editing)",
+            "deps: apt-get update failed (see build-deps.log); using the "
+            "package lists as they are",
+            "deps: installing libreadline-dev (optional, for line editing)",
+            "deps: apt-get could not install libreadline-dev (see "
+            "build-deps.log); going on without line editing"])
+        # Without cmake, which is required, it stops and says why.
+        tools = os.path.join(self.scratch, "tools")
+        os.mkdir(tools)
+        for path in glob.glob("/usr/bin/*"):
+            if os.path.basename(path) != "cmake":
+                os.symlink(path, os.path.join(tools, os.path.basename(path)))
+        env["PATH"] = fake + ":" + tools
+        result = run([os.path.join(copy, "scripts", "deps"), "console"],
+                     env=env, cwd=copy)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("deps: apt-get could not install cmake, which the build "
+                      "needs; see build-deps.log", result.stderr)
 
     def test_debian_package(self):
         tree = os.path.join(self.scratch, "package")

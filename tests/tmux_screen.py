@@ -7,20 +7,27 @@ import time
 
 
 class TmuxScreen:
-    def __init__(self, command, width=100, height=40):
+    """With `command`, a bash pane that runs it as its foreground job (an
+    interactive shell, so that an interrupt ends the program and not the
+    pane), then says "[exit N]". With `shell` instead, a pane running that
+    shell (an argument list) for the caller to type into."""
+
+    def __init__(self, command=None, width=100, height=40, shell=None,
+                 env=None):
         self.home = tempfile.TemporaryDirectory()
         inputrc = os.path.join(self.home.name, "inputrc")
         open(inputrc, "w").close()
         self.socket = os.path.join(self.home.name, "tmux.sock")
-        env = dict(os.environ, HOME=self.home.name, INPUTRC=inputrc,
+        env = dict(env or os.environ, HOME=self.home.name, INPUTRC=inputrc,
                    TERM="xterm-256color")
         env.pop("TMUX", None)
         self.env = env
         self._tmux("-f", "/dev/null", "new-session", "-d", "-x", str(width),
-                   "-y", str(height), "bash", "--norc", "--noprofile")
+                   "-y", str(height),
+                   *(shell or ["bash", "--norc", "--noprofile"]))
         self._tmux("set-option", "-g", "status", "off")
-        # An interactive shell: the program runs as its foreground job, so
-        # an interrupt ends the program and not the pane.
+        if shell:
+            return
         # No history file: the shell would write one into the home folder as
         # it is killed, while that folder is being removed.
         # The file `started` appears once the screen is cleared and the

@@ -1,0 +1,201 @@
+"""Every example the README and the manual show, run as they show it on a
+small fixture, its output compared with what the document shows or says.
+An example that is edited so that it no longer works, or added without a
+claim here, fails."""
+
+import json
+import os
+import re
+import shlex
+import subprocess
+import tempfile
+import time
+import unittest
+
+from tmux_screen import TmuxScreen
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PROGRAM = os.environ["GRID_DISTANCE"]
+
+# The fixture the examples name: the farthest pair of Monday is 100 apart,
+# and as text "9" would sort above "100".
+MONDAY = b"0 0 9 0\n0 0 10 0\n0 0 100 0\n"
+TUESDAY = b"3 4 6 2\n"
+
+
+def read(path):
+    with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+        return f.read()
+
+
+def readme_block(after):
+    """The first fenced block of the README after the text `after`."""
+    text = read("README.md")
+    start = text.index("```\n", text.index(after)) + 4
+    return text[start:text.index("```\n", start)]
+
+
+def roff_text(line):
+    """A line of the manual's source as it reads."""
+    for escape, text in [("\\&", ""), ("\\-", "-"), ("\\(aq", "'"),
+                         ("\\(dq", '"'), ("\\e", "\\")]:
+        line = line.replace(escape, text)
+    return line
+
+
+def manual_examples():
+    """The manual's EXAMPLES: its first no-fill block (a screen), and each
+    command set in bold in an indented block, continued lines joined."""
+    lines = read("doc/grid-distance.1.in").split(".SH EXAMPLES\n", 1)[1]
+    lines = lines.split("\n.SH ", 1)[0].split("\n")
+    screen = lines[lines.index(".nf") + 2:lines.index(".RE")]
+    commands, current = [], ""
+    indented = False  # commands stand in indented blocks (.RS to .RE)
+    for line in lines:
+        if line in (".RS", ".RE"):
+            indented = line == ".RS"
+        if not indented or not line.startswith(".B "):
+            continue
+        text = roff_text(line[3:])
+        if text.startswith('"') and text.endswith('"'):
+            text = text[1:-1]
+        current += text.strip() if current else text
+        if current.endswith("\\"):
+            current = current[:-1]
+        else:
+            commands.append(current)
+            current = ""
+    return [roff_text(line) for line in screen], commands
+
+
+class ExampleTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        for name, data in [("monday.txt", MONDAY), ("tuesday.txt", TUESDAY)]:
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(data)
+        self.bin = os.path.join(self.folder, "bin")
+        os.mkdir(self.bin)
+        os.symlink(PROGRAM, os.path.join(self.bin, "grid-distance"))
+
+    def shell(self, command):
+        """Runs a command line as a user types it, in the fixture's folder
+        with grid-distance on the PATH."""
+        env = dict(os.environ, PATH=self.bin + ":" + os.environ["PATH"],
+                   LC_ALL="C.UTF-8")
+        return subprocess.run(["bash", "-c", command], cwd=self.folder,
+                              capture_output=True, env=env, timeout=300)
+
+    def one_process(self, *args, stdin=b""):
+        return subprocess.run([PROGRAM, *args], input=stdin, cwd=self.folder,
+                              capture_output=True, timeout=60).stdout
+
+    def screen_of(self, typed):
+        """The screen of the program on a terminal with `typed` lines typed
+        (None: Ctrl-D), up to where it exits."""
+        screen = TmuxScreen(shlex.quote(PROGRAM), width=80, height=30)
+        self.addCleanup(screen.close)
+        for k, line in enumerate(typed):
+            screen.wait_for(lambda s, k=k: s.count("coordinates:") > k)
+            time.sleep(0.2)  # the line editor is reading
+            if line is None:
+                screen.send("C-d")
+            else:
+                screen.enter(line)
+        screen.wait_for_text("[exit")
+        lines = screen.text().split("\n")
+        end = next(k for k, l in enumerate(lines) if l.startswith("[exit"))
+        return lines[:end]
+
+    def test_readme_example_screen(self):
+        shown = readme_block("## Example").rstrip("\n").split("\n")
+        screen = self.screen_of(["3 4", "6 2", None])
+        self.assertEqual(screen, [line.rstrip() for line in shown])
+
+    def test_readme_for_scripts(self):
+        # Each "$ command" is followed by what it writes.
+        block = readme_block("## For scripts")
+        for part in block.split("$ ")[1:]:
+            command, _, output = part.partition("\n")
+            with self.subTest(command):
+                result = self.shell(command)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.decode(), output)
+
+    def test_readme_batch(self):
+        command = re.search(r"in batch:\n`([^`]*)`", read("README.md")).group(1)
+        result = self.shell(command)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(self.folder, "report.txt"), "rb") as f:
+            self.assertEqual(f.read(),
+                             self.one_process(stdin=MONDAY + TUESDAY))
+
+    def test_readme_many_cores(self):
+        # A few megabytes with a bad line in the middle; the block made
+        # small enough that the input is cut into several pieces.
+        command = readme_block("### Many cores").strip()
+        self.assertIn("--block 16M", command)
+        command = command.replace("--block 16M", "--block 256k")
+        pairs = b"".join(b"%d %d %d %d\n" % (i, -i, i * 7 % 1000, i % 13)
+                         for i in range(200000))
+        middle = pairs.index(b"\n", len(pairs) // 2) + 1
+        pairs = pairs[:middle] + b"1 2 x 4\n" + pairs[middle:]
+        with open(os.path.join(self.folder, "pairs.txt"), "wb") as f:
+            f.write(pairs)
+        self.assertGreater(len(pairs), 3 << 20)
+        result = self.shell(command)
+        self.assertEqual(result.returncode, 1)  # one piece failed
+        self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+        with open(os.path.join(self.folder, "distances.tsv"), "rb") as f:
+            self.assertEqual(f.read(), self.one_process(
+                "--format=tsv", "--no-header", stdin=pairs))
+
+    def test_manual_examples(self):
+        screen, commands = manual_examples()
+        # The screen: typed lines after the prompts, ^D for Ctrl-D.
+        typed = [line.split(": ", 1)[1] for line in screen
+                 if line.startswith("Enter the")]
+        typed = [None if t == "^D" else t for t in typed]
+        shown = [line.replace(" ^D", "") for line in screen[1:]]
+        self.assertEqual(screen[0], "$ grid-distance")
+        self.assertEqual(self.screen_of(typed), shown)
+
+        # Each command, with what it claims.
+        def report(result):
+            with open(os.path.join(self.folder, "report.txt"), "rb") as f:
+                self.assertEqual(f.read(),
+                                 self.one_process(stdin=MONDAY + TUESDAY))
+
+        def table(result):
+            with open(os.path.join(self.folder, "distances.tsv"), "rb") as f:
+                self.assertEqual(f.read(), self.one_process(
+                    "--format=tsv", stdin=MONDAY))
+
+        def farthest_in_sqlite(result):
+            self.assertEqual(result.stdout, b"100\n")
+
+        def farthest_in_jq(result):
+            self.assertEqual(json.loads(result.stdout), {
+                "x1": 0, "y1": 0, "x2": 100, "y2": 0, "path_x": 100,
+                "path_y": 0, "distance": 100})
+
+        claims = [
+            ("grid-distance monday.txt tuesday.txt > report.txt", report),
+            ("grid-distance --format=tsv monday.txt > distances.tsv", table),
+            ("sqlite3 ", farthest_in_sqlite),
+            ("| jq ", farthest_in_jq),
+        ]
+        self.assertEqual(len(commands), len(claims), commands)
+        for command in commands:
+            with self.subTest(command):
+                check = [c for start, c in claims if start in command]
+                self.assertEqual(len(check), 1, "no claim for this example")
+                result = self.shell(command)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                check[0](result)
+
+
+if __name__ == "__main__":
+    unittest.main()
