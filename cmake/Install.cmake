@@ -43,7 +43,7 @@ file(READ ${CMAKE_SOURCE_DIR}/LICENSE licence)
 string(REGEX REPLACE "\n$" "" licence "${licence}")
 string(REGEX REPLACE "\n\n" "\n.\n" licence_body "${licence}")
 string(REGEX REPLACE "\n" "\n " licence_body "${licence_body}")
-if(READLINE_IS_GNU AND GRID_DISTANCE_HAVE_READLINE)
+if(GRID_DISTANCE_LINE_EDITOR STREQUAL "gnu")
   set(binary_comment "
 Comment: The sources are under the MIT License. The binary in this package
  is linked with GNU Readline and is therefore distributed under the GNU

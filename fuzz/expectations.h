@@ -153,7 +153,7 @@ inline void check_any(std::string_view out, std::string_view err, int status,
     }
     if (s == "\n") break;
     check(inside, "report without both prompts", s);
-    int64_t p[4];
+    int64_t p[4] = {};
     std::string_view r = s;
     check(take(r, "\nPoint 1 : (") && take_integer(r, p[0]) && take(r, " , ") &&
               take_integer(r, p[1]) && take(r, ")\nPoint 2 : (") &&
@@ -211,7 +211,7 @@ inline std::string records_of_dialogue(std::string_view s, Format format) {
     const std::size_t at = s.find("\nPoint 1 : (");
     if (at == std::string_view::npos) return records;
     s.remove_prefix(at);
-    int64_t p[4];
+    int64_t p[4] = {};
     take(s, "\nPoint 1 : (");
     take_integer(s, p[0]);
     take(s, " , ");

@@ -10,18 +10,39 @@
 #include <memory>
 #include <string>
 
+#include "safe_text.h"
+
 // Line editing sits behind three hooks: read a line showing a prompt, save a
-// line to the history, free a line. GRID_DISTANCE_READLINE picks GNU Readline;
-// without it there is no editor and the console reads standard input plainly.
-// A line that cannot be read for an error comes back as null with
-// `read_error` set; at the end of input (Ctrl-D) it stays 0.
+// line to the history, free a line. GRID_DISTANCE_READLINE picks a Readline
+// library: GNU Readline, or libedit's compatibility layer
+// (GRID_DISTANCE_LIBEDIT); without one there is no editor and the console
+// reads standard input plainly. A line that cannot be read for an error
+// comes back as null with `read_error` set; at the end of input (Ctrl-D) it
+// stays 0.
 #if GRID_DISTANCE_READLINE
+#if GRID_DISTANCE_EDITLINE_HEADER
+#include <editline/readline.h>
+#else
 #include <readline/history.h>
 #include <readline/readline.h>
+#endif
 
 namespace {
 constexpr bool kHaveEditor = true;
 int read_error = 0;
+
+// Whether the editor passes every typed byte that is not an editing key on
+// as text in the current locale. GNU Readline does in any locale, with the
+// variables set below. libedit decodes input with the locale's multibyte
+// functions and drops what does not decode, which in the C locale and in
+// 8-bit locales is any byte from 0x80 on; it is used in UTF-8 locales only.
+bool passes_every_byte() {
+#if GRID_DISTANCE_GNU_READLINE
+  return true;
+#else
+  return locale_is_utf8();
+#endif
+}
 
 #if GRID_DISTANCE_GNU_READLINE
 // Readline's own getc, noting why it gave up: it returns EOF both at the end
@@ -42,9 +63,12 @@ void start_editor() {
 #endif
   // Tab is white space between coordinates, not file name completion.
   rl_bind_key('\t', rl_insert);
-  // Pasted lines are taken one by one, as typed lines are; bracketed paste
-  // would also write a line feed of its own at Ctrl-D, after which the
-  // dialogue's closing line feed would leave an extra empty line.
+#if GRID_DISTANCE_GNU_READLINE
+  // GNU Readline's own variables, which another library (libedit) would
+  // name on the terminal as unknown. Pasted lines are taken one by one, as
+  // typed lines are; bracketed paste would also write a line feed of its own
+  // at Ctrl-D, after which the dialogue's closing line feed would leave an
+  // extra empty line.
   rl_variable_bind("enable-bracketed-paste", "off");
   // Every byte typed is text, whatever the locale: in an 8-bit or C locale
   // Readline would otherwise read bytes from 0x80 on as Meta keys (a UTF-8
@@ -53,19 +77,22 @@ void start_editor() {
   rl_variable_bind("convert-meta", "off");
   rl_variable_bind("input-meta", "on");
   rl_variable_bind("output-meta", "on");
+#endif
   using_history();
 }
 char* edit_line(const char* prompt) {
   read_error = 0;
   char* line = readline(prompt);
-  // Readline moves to the next line after Enter only when the cursor is not
-  // at the start of one: with an empty prompt an empty line would leave no
-  // trace. Move on as a plain terminal does.
+#if GRID_DISTANCE_GNU_READLINE
+  // GNU Readline moves to the next line after Enter only when the cursor is
+  // not at the start of one: with an empty prompt an empty line would leave
+  // no trace. Move on as a plain terminal does (libedit does so itself).
   if (line != nullptr && *prompt == '\0' && *line == '\0') {
     std::FILE* screen = rl_outstream != nullptr ? rl_outstream : stdout;
     std::fputc('\n', screen);
     std::fflush(screen);
   }
+#endif
   return line;
 }
 void save_line(const char* line) { add_history(line); }
@@ -77,6 +104,7 @@ void free_line(char* line) { std::free(line); }
 namespace {
 constexpr bool kHaveEditor = false;
 constexpr int read_error = 0;
+bool passes_every_byte() { return false; }
 void start_editor() {}
 char* edit_line(const char*) { return nullptr; }
 void save_line(const char*) {}
@@ -123,7 +151,8 @@ class EditedLines {
 }  // namespace
 
 Source standard_input() {
-  if (!kHaveEditor || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  if (!kHaveEditor || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
+      !passes_every_byte()) {
     return fd_source(STDIN_FILENO);
   }
   static const bool started = (start_editor(), true);

@@ -604,13 +604,13 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(lines[0], b"grid-distance " + VERSION.encode())
                 self.assertRegex(lines[1], rb"^Copyright \(C\) 20\d\d ")
                 # One licence: the binary's, which is GNU Readline's when it
-                # is linked with it.
+                # is linked with it (MIT with libedit or no line editor).
                 licence = (b"License GPLv3+: GNU GPL version 3 or later "
                            b"<https://gnu.org/licenses/gpl.html>.\n"
                            b"This binary is linked with GNU Readline; the "
                            b"sources alone are under the\nMIT License.\n"
-                           if os.environ.get("GRID_DISTANCE_HAVE_READLINE")
-                           == "ON" else
+                           if os.environ.get("GRID_DISTANCE_LINE_EDITOR")
+                           == "gnu" else
                            b"License MIT: <https://opensource.org/licenses/"
                            b"MIT>.\n")
                 self.assertEqual(b"\n".join(lines[2:]), licence +

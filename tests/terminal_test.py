@@ -12,6 +12,9 @@ from tmux_screen import TmuxScreen
 PROGRAM = os.environ["GRID_DISTANCE"]
 COMMAND = shlex.split(os.environ.get("GRID_DISTANCE_EMULATOR", "")) + [PROGRAM]
 HAVE_READLINE = os.environ.get("GRID_DISTANCE_HAVE_READLINE") == "ON"
+# The line editor, where what the screen shows is the library's own: libedit
+# shows Ctrl-D at an empty line as ^D, and Ctrl-C leaves no ^C.
+LIBEDIT = os.environ.get("GRID_DISTANCE_LINE_EDITOR") == "libedit"
 
 FIRST = "Enter the first point's coordinates:"
 SECOND = "Enter the second point's coordinates:"
@@ -161,37 +164,54 @@ class TerminalTest(unittest.TestCase):
         self.screen.wait_for_lines(0,
                          [FIRST + " 3", "", "", "4", "", SECOND])
 
-    def test_end_of_input_ends_the_prompt_line(self):
+    def test_end_of_input_at_each_prompt(self):
+        # Ctrl-D on an empty line ends the input: between cycles cleanly,
+        # inside one with an error line.
+        shown = " ^D" if LIBEDIT else ""
         self.screen.wait_for_text(FIRST)
         self.wait_until_blocked()
         self.screen.send("C-d")
-        screen = self.screen.wait_for_text("[exit")
-        self.screen.wait_for_lines(0, [FIRST, "[exit 0]"])
-
-    def test_bytes_above_ascii_are_text_in_the_c_locale(self):
-        # In the C locale a line editor could take these bytes for Meta
-        # keys, one of which recalls the history: they must be typed text,
-        # rejected as such, and no earlier point may be used again.
-        self.start("env -u LC_ALL -u LC_CTYPE LANG=C " + shlex.join(COMMAND))
+        self.screen.wait_for_lines(0, [FIRST + shown, "[exit 0]"])
+        self.start(shlex.join(COMMAND))
         self.screen.wait_for_text(FIRST)
-        self.screen.enter("10 20")
+        self.wait_until_blocked()
+        self.screen.enter("3 4")
         self.screen.wait_for_text(SECOND)
-        self.screen.enter("30 40")
-        self.screen.wait_for(lambda s: s.count(FIRST) == 2)
         self.wait_until_blocked()
-        self.screen.enter("\uff15 7")
-        self.screen.wait_for(lambda s: s.count(FIRST) == 3)
-        self.wait_until_blocked()
-        self.screen.enter("\u00e9 7")
-        self.screen.wait_for(lambda s: s.count(FIRST) == 4)
-        self.wait_until_blocked()
-        self.screen.wait_for_lines(10, [
-            FIRST + " \uff15 7",
-            not_coordinate('"\\xef\\xbc\\x95"'),
-            FIRST + " \u00e9 7",
-            not_coordinate('"\\xc3\\xa9"'),
-            FIRST])
-        self.assertEqual(self.screen.text().count("Point 1"), 1)
+        self.screen.send("C-d")
+        self.screen.wait_for_lines(0, [
+            FIRST + " 3 4", "", SECOND + shown,
+            "grid-distance: input ended before both points were complete",
+            "[exit 1]"])
+
+    def test_bytes_above_ascii_are_text_in_every_locale(self):
+        # In the C locale a line editor could take these bytes for Meta
+        # keys, one of which recalls the history, or drop them: they must
+        # be typed text, rejected as such, and no earlier point may be used
+        # again. In UTF-8 they are characters: é is shown as typed, the
+        # full-width 5 escaped as a look-alike of a digit.
+        cases = [("LANG=C", '"\\xc3\\xa9"'), ("LANG=C.UTF-8", '"\u00e9"')]
+        for locale, e_acute in cases:
+            with self.subTest(locale):
+                self.start("env -u LC_ALL -u LC_CTYPE " + locale + " " +
+                           shlex.join(COMMAND))
+                self.screen.wait_for_text(FIRST)
+                self.screen.enter("10 20")
+                self.screen.wait_for_text(SECOND)
+                self.screen.enter("30 40")
+                self.screen.wait_for(lambda s: s.count(FIRST) == 2)
+                self.wait_until_blocked()
+                self.screen.enter("\uff15 7")
+                self.screen.wait_for(lambda s: s.count(FIRST) == 3)
+                self.wait_until_blocked()
+                self.screen.enter("\u00e9 7")
+                self.screen.wait_for_lines(10, [
+                    FIRST + " \uff15 7",
+                    not_coordinate('"\\xef\\xbc\\x95"'),
+                    FIRST + " \u00e9 7",
+                    not_coordinate(e_acute),
+                    FIRST])
+                self.assertEqual(self.screen.text().count("Point 1"), 1)
 
     def test_records_on_a_terminal(self):
         # No prompts: the header, then each typed line and its record.
@@ -248,6 +268,9 @@ class TerminalTest(unittest.TestCase):
         self.screen.wait_for(lambda s: s.count(SECOND) == 2)
         self.screen.send("Up")
         self.screen.send("Up")
+        self.screen.send("Up")
+        self.screen.wait_for(lambda s: s.split("\n")[12] == SECOND + " 3 4")
+        self.screen.send("Down")
         self.screen.wait_for(lambda s: s.split("\n")[12] == SECOND + " 6 2")
         self.screen.send("Enter")
         self.screen.wait_for(lambda s: s.count(FIRST) == 3)
@@ -258,7 +281,7 @@ class TerminalTest(unittest.TestCase):
         self.screen.wait_for_text(FIRST)
         self.screen.type("12")
         self.screen.send("C-c")
-        self.screen.wait_for_text("12^C")
+        self.screen.wait_for_text("12" if LIBEDIT else "12^C")
         # The shell drops the rest of its command line after an interrupt.
         self.screen.enter('echo "[status $?]"; '
                           "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo")

@@ -18,7 +18,12 @@ class TmuxScreen:
         inputrc = os.path.join(self.home.name, "inputrc")
         open(inputrc, "w").close()
         self.socket = os.path.join(self.home.name, "tmux.sock")
-        env = dict(env or os.environ, HOME=self.home.name, INPUTRC=inputrc,
+        if env is None:
+            # A UTF-8 locale, as on most terminals, unless the caller says.
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("LC_ALL", "LC_CTYPE")}
+            env["LANG"] = "C.UTF-8"
+        env = dict(env, HOME=self.home.name, INPUTRC=inputrc,
                    TERM="xterm-256color")
         env.pop("TMUX", None)
         self.env = env
