@@ -25,7 +25,8 @@ add_executable(unit_tests
   src/retry_test.cc
   src/command_line_test.cc
   src/dialogue_test.cc
-  src/fast_lane_test.cc)
+  src/fast_lane_test.cc
+  src/picture_test.cc)
 target_link_libraries(unit_tests PRIVATE grid_distance_core GTest::gtest_main)
 add_test(NAME unit COMMAND unit_tests)
 

@@ -7,9 +7,11 @@
 // of its own so that the fuzzer can vary one alone:
 //   0  the size of the pieces the input is read in, and their pattern
 //   1  flags: typed at a terminal, UTF-8 quotes, error and output sharing a
-//      place, sources ready without a wait, a one-byte output buffer
+//      place, sources ready without a wait, a one-byte output buffer, the
+//      path pictured under each report (--draw)
 //   2  the input buffer's size, and where a failing output gives out
 //   3  4  where the input is cut into sources (0: not cut)
+//   5  the picture's width
 // The rest is what the user typed.
 
 #include <algorithm>
@@ -30,7 +32,7 @@ namespace {
 
 using expect::check;
 
-constexpr std::size_t kControlBytes = 5;
+constexpr std::size_t kControlBytes = 6;
 
 // How one input is run, from its control bytes.
 struct Choices {
@@ -41,6 +43,7 @@ struct Choices {
   std::size_t capacity = 1;
   std::size_t fail_seed = 0;
   expect::Style style;
+  Drawing drawing;
   std::vector<std::string_view> parts;  // the sources
 };
 
@@ -56,6 +59,9 @@ Choices choose(const uint8_t* control, std::string_view input) {
   c.style.errors.shares_output = flags & 4;
   c.ready = flags & 8;
   c.small_output = flags & 16;
+  c.drawing.on = flags & 32;
+  c.drawing.utf8 = c.style.errors.utf8;
+  c.drawing.width = 1 + control[5];
   c.capacity = 1 + control[2] % 7 * 1000;
   c.fail_seed = control[2];
   // Cut points, in order, as fractions of the input.
@@ -88,7 +94,7 @@ struct Run {
 // sizes. With `fail_after` set, writes to standard output fail once that
 // many bytes have been written.
 Run run(const Choices& c, Records records = {}, bool fast_lane = true,
-        std::size_t fail_after = SIZE_MAX) {
+        std::size_t fail_after = SIZE_MAX, Drawing drawing = {}) {
   auto state = std::make_shared<uint32_t>(c.pattern);
   auto unread = std::make_shared<std::size_t>(0);
   std::vector<Source> sources;
@@ -126,7 +132,8 @@ Run run(const Choices& c, Records records = {}, bool fast_lane = true,
       },
       c.small_output ? 1 : 1 << 16);
   Output err(string_writer(r.err));
-  r.status = run_dialogue(in, out, err, c.style.errors, records, fast_lane);
+  r.status =
+      run_dialogue(in, out, err, c.style.errors, records, fast_lane, drawing);
   if (fail_after == SIZE_MAX) {
     check(*unread == 0, "input not read to the end", r.out);
   }
@@ -172,6 +179,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Run general_records = run(c, Records{format, true}, false);
     check(general_records.out == records.out, "fast lane records differ",
           records.out);
+  }
+
+  // With pictures: each lies between a report's Distance line and its two
+  // empty lines, no line wider than the width given; without them the
+  // output is the same.
+  if (c.drawing.on) {
+    const Run drawn = run(c, Records{}, true, SIZE_MAX, c.drawing);
+    check(expect::without_pictures(drawn.out, c.drawing.width) == r.out,
+          "output with pictures differs", drawn.out);
+    check(drawn.err == r.err, "errors with pictures differ", drawn.err);
+    check(drawn.status == r.status, "status with pictures differs", drawn.err);
   }
 
   // The same input with output that fails part way: what was written is the

@@ -287,6 +287,36 @@ inline bool model_of_valid_input(std::string_view in, std::string& out,
   return true;
 }
 
+// The dialogue's output with the picture under each report taken out, each
+// checked to be lines of at most `width` columns (ASCII, and characters of
+// one column in UTF-8).
+inline std::string without_pictures(std::string_view s, int width) {
+  std::string out;
+  for (;;) {
+    const std::size_t at = s.find("\nDistance: ");
+    if (at == std::string_view::npos) break;
+    const std::size_t line_end = s.find('\n', at + 1);
+    check(line_end != std::string_view::npos, "unfinished Distance line", s);
+    out += s.substr(0, line_end + 1);
+    s.remove_prefix(line_end + 1);
+    const std::size_t picture_end = s.find("\n\n");
+    check(picture_end != std::string_view::npos && picture_end > 0,
+          "report without a picture", s);
+    std::string_view picture = s.substr(0, picture_end + 1);
+    s.remove_prefix(picture_end + 1);
+    while (!picture.empty()) {
+      const std::size_t end = picture.find('\n');
+      const std::string_view line = picture.substr(0, end);
+      const long columns = std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      });
+      check(columns <= width, "picture wider than its width", line);
+      picture.remove_prefix(end + 1);
+    }
+  }
+  return out + std::string(s);
+}
+
 }  // namespace expect
 
 #endif  // GRID_DISTANCE_FUZZ_EXPECTATIONS_H_

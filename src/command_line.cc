@@ -16,10 +16,8 @@ struct LongOption {
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"format", true},
-    {"help", false},
-    {"no-header", false},
-    {"version", false},
+    {"draw", false},      {"format", true},   {"help", false},
+    {"no-header", false}, {"version", false},
 };
 
 CommandLine usage_error(std::string complaint) {
@@ -61,7 +59,9 @@ std::optional<Format> format_abbreviated(std::string_view value,
 // complaint, or nothing.
 std::string apply(CommandLine& line, std::string_view name,
                   std::string_view value) {
-  if (name == "help") {
+  if (name == "draw") {
+    line.draw = true;
+  } else if (name == "help") {
     line.action = CommandLine::kHelp;
   } else if (name == "version") {
     line.action = CommandLine::kVersion;
@@ -165,6 +165,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     // tools.
     if (line.action != CommandLine::kRun) return line;
   }
+  if (line.draw && line.records.format != Format::kDialogue) {
+    return usage_error(
+        "option '--draw' belongs to the dialogue and cannot be used with "
+        "'--format=" +
+        std::string(kFormatNames[static_cast<int>(line.records.format)]) + "'");
+  }
   return line;
 }
 
@@ -195,6 +201,9 @@ Options:
                          (JSON Lines), with the fields x1 y1 x2 y2 path_x
                          path_y distance
       --no-header      leave out the header line of tsv and csv
+      --draw           picture each path under its report: A, B and the
+                         king's steps between them on a grid that fits the
+                         terminal (dialogue only)
   -h, --help           display this help and exit
       --version        output version information and exit
 

@@ -14,6 +14,7 @@ struct CommandLine {
   Action action = kRun;
   std::vector<std::string> operands;
   Records records;        // --format and --no-header
+  bool draw = false;      // --draw: the path pictured under each report
   std::string complaint;  // for kUsageError: what was wrong, one line
 };
 

@@ -46,7 +46,8 @@ TEST(CommandLineTest, Parses) {
       {{"--="},
        CommandLine::kUsageError,
        {},
-       "option '--' is ambiguous; possibilities: '--format' '--help' "
+       "option '--' is ambiguous; possibilities: '--draw' '--format' "
+       "'--help' "
        "'--no-header' '--version'"},
       {{"--format=xml"},
        CommandLine::kUsageError,

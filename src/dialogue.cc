@@ -26,13 +26,15 @@ static_assert(kMaxPairText <= Output::kMaxReserve);
 class Dialogue {
  public:
   Dialogue(Input& in, Output& out, Output& err, ErrorStyle style,
-           Records records, bool lane)
+           Records records, bool lane, Drawing drawing)
       : in_(in),
         out_(out),
         err_(err),
         style_(style),
         records_(records),
-        lane_(lane) {}
+        // The lane writes reports without pictures.
+        lane_(lane && !drawing.on),
+        drawing_(drawing) {}
 
   int run();
 
@@ -56,6 +58,7 @@ class Dialogue {
   const ErrorStyle style_;
   const Records records_;
   const bool lane_;  // whole plain cycles may take the fast lane
+  const Drawing drawing_;
   bool rejected_ = false;
   bool source_failed_ = false;  // a source could not be read
   bool read_any_ = false;       // a coordinate or rejected text has been read
@@ -196,8 +199,18 @@ void Dialogue::write_pair(const CoordinateRead (&point)[4]) {
   const bool general_path =
       records_.format == Format::kDialogue && !plain_path_;
   char* p = out_.reserve(kMaxPairText);
-  out_.commit(::write_pair(p, records_.format, values, general_path));
+  char* const end = ::write_pair(p, records_.format, values, general_path);
   plain_path_ = true;
+  if (!drawing_.on || records_.format != Format::kDialogue) {
+    out_.commit(end);
+    return;
+  }
+  // The picture goes between the Distance line and the two empty lines
+  // that end the report.
+  static_assert(kReportFrame.end == "\n\n\n");
+  out_.commit(end - 2);
+  out_.write(draw_path(values, drawing_));
+  out_.write("\n\n");
 }
 
 // Hands the whole plain cycles buffered at a cycle's start to the fast lane,
@@ -234,6 +247,6 @@ void Dialogue::complain(const std::string& message) {
 }  // namespace
 
 int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style,
-                 Records records, bool fast_lane) {
-  return Dialogue(in, out, err, style, records, fast_lane).run();
+                 Records records, bool fast_lane, Drawing drawing) {
+  return Dialogue(in, out, err, style, records, fast_lane, drawing).run();
 }

@@ -4,6 +4,7 @@
 #include "diagnostics.h"
 #include "input.h"
 #include "output.h"
+#include "picture.h"
 #include "record.h"
 
 // Runs the console dialogue: asks for two points, reads them from `in`,
@@ -15,8 +16,11 @@
 // every source read, otherwise 1. With a record format, `out` gets the
 // records alone (no prompts, no closing line feed); the rest is the same.
 // `fast_lane` lets whole plain cycles take the fast lane, which writes the
-// same bytes; without it every cycle takes the general path.
+// same bytes; without it every cycle takes the general path. With
+// `drawing.on` each report of the dialogue gets the picture of its path
+// after its Distance line.
 int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style = {},
-                 Records records = {}, bool fast_lane = true);
+                 Records records = {}, bool fast_lane = true,
+                 Drawing drawing = {});
 
 #endif  // GRID_DISTANCE_DIALOGUE_H_

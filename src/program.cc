@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if __has_include(<sys/ioctl.h>)
+#include <sys/ioctl.h>
+#endif
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
@@ -61,6 +66,29 @@ void occupy_closed_standard_descriptors() {
 #endif
 }
 
+// The columns a picture may take: the terminal's width when standard output
+// is one, else COLUMNS when it holds a positive whole number, else 80.
+int picture_width() {
+#if defined(TIOCGWINSZ)
+  struct winsize size;
+  if (isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+      size.ws_col > 0) {
+    return size.ws_col;
+  }
+#endif
+  if (const char* columns = std::getenv("COLUMNS")) {
+    const std::string_view text = columns;
+    int value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size() && value > 0 &&
+        text[0] != '+' && text[0] != '-') {
+      return value;
+    }
+  }
+  return 80;
+}
+
 // Writes the help or version text; a failed write is an error, as with
 // other tools.
 int write_text(Output& err, const std::string& text) {
@@ -101,6 +129,10 @@ int run_program(int argc, char* argv[]) {
   Input in(std::move(sources), std::size_t{1} << 20);
   Output out(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO),
              fd_closer(STDOUT_FILENO));
-  return run_dialogue(in, out, err, {utf8, error_shares_output()},
-                      line.records);
+  Drawing drawing;
+  drawing.on = line.draw;
+  if (drawing.on) drawing.width = picture_width();
+  drawing.utf8 = utf8;
+  return run_dialogue(in, out, err, {utf8, error_shares_output()}, line.records,
+                      true, drawing);
 }

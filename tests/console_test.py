@@ -340,6 +340,32 @@ class RecordFormatTest(unittest.TestCase):
                                 b"".join(sep.join(v) + b"\n" for v in expected))
                     self.assertEqual(result.stdout, want, fmt)
 
+    def test_draw_in_the_dialogue(self):
+        # The picture follows the Distance line of each report, in ASCII
+        # outside a UTF-8 locale, 80 columns wide without a terminal or
+        # COLUMNS; rejected input draws nothing.
+        picture = (b". . . . . .\n"
+                   b". . . - B .\n"
+                   b". . / . . .\n"
+                   b". A . . . .\n"
+                   b". . . . . .\n"
+                   b"3 steps: 2 diagonal, 1 straight\n")
+        result = run(b"3 4 6 2\nx\n", args=["--draw"],
+                     env=dict(C_LOCALE, COLUMNS="80"))
+        self.assertEqual(result.stdout,
+                         P1 + P2 + EXAMPLE[:-2] + picture + b"\n\n" + P1 + P1 +
+                         b"\n")
+        self.assertEqual(result.stderr, not_coordinate(b'"x"', 2))
+        self.assertEqual(result.returncode, 1)
+        # COLUMNS sets the width; a value that is not a positive whole
+        # number is ignored.
+        for columns, scaled in [("20", True), ("x", False), ("-5", False),
+                                ("0", False)]:
+            with self.subTest(columns=columns):
+                result = run(b"0 0 30 0\n", args=["--draw"],
+                             env=dict(C_LOCALE, COLUMNS=columns))
+                self.assertEqual(b"one cell is 5 x 5" in result.stdout, scaled)
+
     def test_wrong_format(self):
         valid = b"; valid arguments are 'dialogue', 'tsv', 'csv', 'json'\n"
         try_help = b"Try 'grid-distance --help' for more information.\n"
@@ -633,6 +659,8 @@ class CommandLineTest(unittest.TestCase):
             (["-x"], b"invalid option -- 'x'"),
             (["-xh"], b"invalid option -- 'x'"),
             (["--help=yes"], b"option '--help' doesn't allow an argument"),
+            (["--draw", "--format=tsv"], b"option '--draw' belongs to the "
+             b"dialogue and cannot be used with '--format=tsv'"),
             (["--"], None),
             (["a", "--nope"], b"unrecognized option '--nope'"),
         ]

@@ -44,16 +44,19 @@ def roff_text(line):
 
 
 def manual_examples():
-    """The manual's EXAMPLES: its first no-fill block (a screen), and each
-    command set in bold in an indented block, continued lines joined."""
+    """The manual's EXAMPLES: the screens (indented no-fill blocks that
+    start with "$ "), and each command set in bold in an indented block,
+    continued lines joined."""
     lines = read("doc/grid-distance.1.in").split(".SH EXAMPLES\n", 1)[1]
     lines = lines.split("\n.SH ", 1)[0].split("\n")
-    screen = lines[lines.index(".nf") + 2:lines.index(".RE")]
-    commands, current = [], ""
-    indented = False  # commands stand in indented blocks (.RS to .RE)
-    for line in lines:
+    screens, commands, current = [], [], ""
+    indented = False  # examples stand in indented blocks (.RS to .RE)
+    for k, line in enumerate(lines):
         if line in (".RS", ".RE"):
             indented = line == ".RS"
+            if indented and lines[k + 1].startswith("$ "):
+                end = lines.index(".RE", k)
+                screens.append([roff_text(l) for l in lines[k + 1:end]])
         if not indented or not line.startswith(".B "):
             continue
         text = roff_text(line[3:])
@@ -65,7 +68,7 @@ def manual_examples():
         else:
             commands.append(current)
             current = ""
-    return [roff_text(line) for line in screen], commands
+    return screens, commands
 
 
 class ExampleTest(unittest.TestCase):
@@ -92,10 +95,12 @@ class ExampleTest(unittest.TestCase):
         return subprocess.run([PROGRAM, *args], input=stdin, cwd=self.folder,
                               capture_output=True, timeout=60).stdout
 
-    def screen_of(self, typed):
-        """The screen of the program on a terminal with `typed` lines typed
-        (None: Ctrl-D), up to where it exits."""
-        screen = TmuxScreen(shlex.quote(PROGRAM), width=80, height=30)
+    def screen_of(self, typed, command=None, env=None):
+        """The screen of the program on a terminal (run by `command`, a
+        shell command line) with `typed` lines typed (None: Ctrl-D), up to
+        where it exits."""
+        screen = TmuxScreen(command or shlex.quote(PROGRAM), width=80,
+                            height=40, env=env)
         self.addCleanup(screen.close)
         for k, line in enumerate(typed):
             screen.wait_for(lambda s, k=k: s.count("coordinates:") > k)
@@ -109,10 +114,29 @@ class ExampleTest(unittest.TestCase):
         end = next(k for k, l in enumerate(lines) if l.startswith("[exit"))
         return lines[:end]
 
+    def check_screen(self, shown, env):
+        """Runs a shown session ("$ command", then the screen with what is
+        typed after the prompts, ^D for Ctrl-D) and compares the screens."""
+        self.assertRegex(shown[0], r"^\$ (\w+=\S+ )*grid-distance( |$)")
+        typed = [line.split(": ", 1)[1] for line in shown
+                 if line.startswith("Enter the") and ": " in line.rstrip()]
+        typed = [None if t == "^D" else t for t in typed]
+        if typed[-1] is not None:
+            typed.append(None)  # the session ends however it is shown
+        command = shown[0][2:].replace("grid-distance", shlex.quote(PROGRAM),
+                                       1)
+        screen = self.screen_of(typed, command, env)
+        self.assertEqual(screen, [line.replace(" ^D", "").rstrip()
+                                  for line in shown[1:]])
+
     def test_readme_example_screen(self):
         shown = readme_block("## Example").rstrip("\n").split("\n")
         screen = self.screen_of(["3 4", "6 2", None])
         self.assertEqual(screen, [line.rstrip() for line in shown])
+
+    def test_readme_draw_screen(self):
+        shown = readme_block("### Seeing the path").rstrip("\n").split("\n")
+        self.check_screen(shown, None)
 
     def test_readme_for_scripts(self):
         # Each "$ command" is followed by what it writes.
@@ -153,14 +177,11 @@ class ExampleTest(unittest.TestCase):
                 "--format=tsv", "--no-header", stdin=pairs))
 
     def test_manual_examples(self):
-        screen, commands = manual_examples()
-        # The screen: typed lines after the prompts, ^D for Ctrl-D.
-        typed = [line.split(": ", 1)[1] for line in screen
-                 if line.startswith("Enter the")]
-        typed = [None if t == "^D" else t for t in typed]
-        shown = [line.replace(" ^D", "") for line in screen[1:]]
-        self.assertEqual(screen[0], "$ grid-distance")
-        self.assertEqual(self.screen_of(typed), shown)
+        screens, commands = manual_examples()
+        self.assertEqual(len(screens), 2)
+        for shown in screens:
+            with self.subTest(shown[0]):
+                self.check_screen(shown, None)
 
         # Each command, with what it claims.
         def report(result):

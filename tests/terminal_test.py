@@ -213,6 +213,19 @@ class TerminalTest(unittest.TestCase):
                     FIRST])
                 self.assertEqual(self.screen.text().count("Point 1"), 1)
 
+    def test_picture_fits_the_window(self):
+        # 40 columns: the path 100 right and 7 down is drawn at 10 x 10
+        # units a cell (at 5 it would take 45 columns), every line within.
+        self.screen.close()
+        self.screen = TmuxScreen(shlex.join(COMMAND + ["--draw"]), width=40)
+        self.screen.wait_for_text(FIRST)
+        self.wait_until_blocked()
+        self.screen.enter("0 0 100 7")
+        self.screen.wait_for_text("one cell is 10 \u00d7 10")
+        lines = self.screen.lines()
+        self.assertIn("\u00b7 A " + "\u2192 " * 9 + "B \u00b7", lines)
+        self.assertLessEqual(max(len(line) for line in lines), 40)
+
     def test_records_on_a_terminal(self):
         # No prompts: the header, then each typed line and its record.
         self.start(shlex.join(COMMAND + ["--format=csv"]))
