@@ -26,6 +26,7 @@ add_executable(unit_tests
   src/command_line_test.cc
   src/dialogue_test.cc
   src/fast_lane_test.cc
+  src/lane_kernels_test.cc
   src/picture_test.cc)
 target_link_libraries(unit_tests PRIVATE grid_distance_core GTest::gtest_main)
 add_test(NAME unit COMMAND unit_tests)

@@ -24,17 +24,26 @@ std::string place(const Location& where, ErrorStyle style) {
 }
 
 // What a rejection in batch adds: which pair is skipped with the word.
+// (Built by appending: g++ 12 warns wrongly about `"text" + string` in
+// C++20.)
 std::string skipped_pair(const Rejection& rejection, ErrorStyle style) {
   const Location& start = rejection.pair_start;
   if (start.source == nullptr) return {};
+  std::string text = "; the pair";
   const Location& where = rejection.read.where;
-  if (start.source == where.source) {
-    if (start.line == where.line) return "; the pair is skipped";
-    return "; the pair from line " + std::to_string(start.line) + " is skipped";
+  if (start.source != where.source) {
+    text += " from ";
+    text += shown_name(*start.source, style);
+    if (!start.source->terminal) {
+      text += ':';
+      text += std::to_string(start.line);
+    }
+  } else if (start.line != where.line) {
+    text += " from line ";
+    text += std::to_string(start.line);
   }
-  std::string name = shown_name(*start.source, style);
-  if (!start.source->terminal) name += ":" + std::to_string(start.line);
-  return "; the pair from " + name + " is skipped";
+  text += " is skipped";
+  return text;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "lane_kernels.h"
 #include "output.h"
 
 namespace fast_lane {
@@ -27,28 +28,17 @@ static_assert(longest_output(kReportFrame, kPromptsSize) <= kMaxCycleOutput);
 static_assert(longest_output(kTsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kCsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kJsonFrame, 0) <= kMaxCycleOutput);
-// A number's scan reads at most kScanReach bytes from its first one (a sign,
-// eight digits in one word, three more, and the byte after eleven), and its
-// echo copies kLoad: both stay in the block for a number that starts in the
+// A number's shape is told from the kernels::kSpan bytes at its first
+// one, its value read from eight bytes after the sign and two more, and its
+// echo copies kLoad: all stay in the block for a number that starts in the
 // window.
-constexpr std::size_t kScanReach = 1 + 8 + 3 + 1;
-static_assert(kScanReach <= kReach && kLoad <= kReach);
+static_assert(kernels::kSpan <= kReach && kLoad <= kReach);
+static_assert(1 + 8 + 2 <= kernels::kSpan);
 // Fixed-size copies (kLoad bytes of a number's text, 11 bytes of a path
 // component) end at most kSlack bytes past what they write.
 static_assert(kLoad - 1 <= kSlack && 11 - 1 <= kSlack);
 // The output always has room for one more cycle after a flush.
 static_assert(kRoom <= Output::kMaxReserve);
-
-// The eight bytes at `p` as one number, the first byte lowest, whatever the
-// machine's byte order. Compilers make this one load (and a byte swap on a
-// big-endian machine).
-uint64_t load8(const char* p) {
-  unsigned char b[8];
-  std::memcpy(b, p, sizeof b);
-  return uint64_t{b[0]} | uint64_t{b[1]} << 8 | uint64_t{b[2]} << 16 |
-         uint64_t{b[3]} << 24 | uint64_t{b[4]} << 32 | uint64_t{b[5]} << 40 |
-         uint64_t{b[6]} << 48 | uint64_t{b[7]} << 56;
-}
 
 // Stores the eight bytes of `word`, lowest first, whatever the machine's byte
 // order; compilers make this one store where they can.
@@ -70,22 +60,6 @@ void store8(char* out, uint64_t word) {
 #define GRID_DISTANCE_INLINE inline
 #endif
 
-bool is_space(unsigned char c) {
-  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
-}
-
-// The number of leading decimal digits among the eight bytes of `word`
-// (first byte lowest), 0 to 8. Each byte is flagged unless it lies in
-// '0'..'9'; the flags below the first one are then counted with a multiply,
-// so that neither the length nor its being 8 costs a branch.
-int leading_digits(uint64_t word) {
-  const uint64_t t = word ^ 0x3030303030303030;  // digits become 0..9
-  const uint64_t high = 0x8080808080808080;
-  const uint64_t flagged = (((t & ~high) + 0x7676767676767676) | t) & high;
-  const uint64_t below = (flagged - 1) & ~flagged & high;  // digit bytes
-  return static_cast<int>(((below >> 7) * 0x0101010101010101) >> 56);
-}
-
 // The value of the first `n` (0 to 8) digits of `word`: shifted so that the
 // unused bytes drop out and become leading zeros (in two steps, as a shift
 // by 64 is undefined), then combined pairwise in three steps.
@@ -99,43 +73,39 @@ uint64_t digits_value(uint64_t word, int n) {
   return (v * ((uint64_t{10000} << 32) + 1)) >> 32;
 }
 
-// Whether `c` is a decimal digit, as 0 or 1.
-int digit_flag(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
 // Scans the number after the white space at `p`, which must start before
 // `window_end`: moves `p` past it, sets `value`, and echoes its text at
-// `out` (moved past it too). Returns whether it is plain (see run()). Up to
-// eight digits come from one word, a ninth and tenth (and an eleventh, which
-// is too many) from single bytes counted only when all eight were digits;
-// length and sign are applied arithmetically rather than by branches, which
-// random lengths would mispredict.
+// `out` (moved past it too). Returns whether it is plain (see run()). The
+// kernel tells the number's shape; up to eight digits then come from one
+// word, a ninth and tenth from single bytes; length and sign are applied
+// arithmetically rather than by branches, which random lengths would
+// mispredict.
 GRID_DISTANCE_INLINE bool scan_number(const char*& p, const char* window_end,
                                       char*& out, int64_t& value) {
-  while (p < window_end && is_space(static_cast<unsigned char>(*p))) ++p;
+  while (p < window_end && kernels::is_space(static_cast<unsigned char>(*p))) {
+    ++p;
+  }
   if (p >= window_end) return false;
-  const unsigned negative = *p == '-';
-  const char* const digits = p + negative;
   // A cycle that is not plain is mostly so from its first byte (a +, a
   // letter): give it up before working on it.
-  if (static_cast<unsigned char>(*digits - '0') > 9) return false;
-  const uint64_t first = load8(digits);
-  const int n = leading_digits(first);
+  if (static_cast<unsigned char>(p[*p == '-'] - '0') > 9) return false;
+  const kernels::Shape shape = kernels::shape(p);
+  const unsigned negative = shape.negative;
+  const char* const digits = p + negative;
+  const int length = static_cast<int>(shape.length);
+  const int n = length < 8 ? length : 8;
+  const int m = length - n;  // 0 to 3
   const char* const q = digits + 8;
-  const int d8 = digit_flag(q[0]) & (n == 8);
-  const int d9 = digit_flag(q[1]) & d8;
-  const int m = d8 + d9 + (digit_flag(q[2]) & d9);
   static constexpr uint64_t kPowersOf10[] = {1, 10, 100, 1000};
   static constexpr uint64_t kNinthScale[] = {0, 1, 10, 100};
   static constexpr uint64_t kTenthScale[] = {0, 0, 1, 10};
-  const uint64_t magnitude = digits_value(first, n) * kPowersOf10[m] +
-                             (q[0] & 0x0F) * kNinthScale[m] +
-                             (q[1] & 0x0F) * kTenthScale[m];
-  const int length = n + m;
+  const uint64_t magnitude =
+      digits_value(kernels::portable::load8(digits), n) * kPowersOf10[m] +
+      (q[0] & 0x0F) * kNinthScale[m] + (q[1] & 0x0F) * kTenthScale[m];
   // Combined with & rather than &&, so that it costs one branch, not four.
   const bool digits_count = static_cast<unsigned>(length - 1) < 10;
   const bool no_leading_zero =
       (digits[0] != '0') | ((length == 1) & (negative == 0));
-  const bool ended = is_space(static_cast<unsigned char>(digits[length]));
   const bool in_range = magnitude <= uint64_t{0x7FFFFFFF} + negative;
   const uint64_t sign = 0 - static_cast<uint64_t>(negative);
   value = static_cast<int64_t>((magnitude ^ sign) - sign);
@@ -143,7 +113,7 @@ GRID_DISTANCE_INLINE bool scan_number(const char*& p, const char* window_end,
   std::memcpy(out, p, kLoad);
   out += negative + static_cast<std::size_t>(length);
   p = digits + length;
-  return digits_count & no_leading_zero & ended & in_range;
+  return digits_count & no_leading_zero & shape.ended & in_range;
 }
 
 // Skips the white-space byte known to end the number before `p`, then scans
