@@ -828,17 +828,12 @@ class BatchTest(unittest.TestCase):
         ("one line, out of range",
          b"3 4 6 2 " + HUGE_X2 + b" 1 1 2 2\n", [A],
          out_of_range(b'"9999999999"'), 1),
-        ("CRLF, bad first point",
-         b"3 4 6 2\r\n" + BAD_X1 + b"\r\n1 1 2 2\r\n", [A, C],
-         not_coordinate(b'"x"', 2), 1),
-        ("CRLF, bad second point",
-         b"3 4 6 2\r\n" + BAD_Y2 + b"\r\n1 1 2 2\r\n", [A, C],
-         not_coordinate(b'"y"', 2), 1),
-        ("CRLF, out of range",
-         b"3 4 6 2\r\n" + HUGE_X2 + b"\r\n1 1 2 2\r\n", [A, C],
-         out_of_range(b'"9999999999"', 2), 1),
         ("good pairs", b"3 4 6 2\n0 0 3 5\n", [A, B], b"", 0),
     ]
+    # The same files with CR LF line ends: the same records and errors.
+    CASES += [(layout.replace("pair per line", "CRLF"),
+               data.replace(b"\n", b"\r\n"), values, stderr, status)
+              for layout, data, values, stderr, status in CASES[:3]]
 
     @staticmethod
     def records(fmt, values):
