@@ -28,11 +28,11 @@ static_assert(longest_output(kReportFrame, kPromptsSize) <= kMaxCycleOutput);
 static_assert(longest_output(kTsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kCsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kJsonFrame, 0) <= kMaxCycleOutput);
-// A number's shape is told from the kernels::kSpan bytes at its first
-// one, its value read from eight bytes after the sign and two more, and its
+// A number's shape is told from the kernels::kSpan bytes after its sign,
+// its value read from eight bytes after the sign and two more, and its
 // echo copies kLoad: all stay in the block for a number that starts in the
 // window.
-static_assert(kernels::kSpan <= kReach && kLoad <= kReach);
+static_assert(1 + kernels::kSpan <= kReach && kLoad <= kReach);
 static_assert(1 + 8 + 2 <= kernels::kSpan);
 // Fixed-size copies (kLoad bytes of a number's text, 11 bytes of a path
 // component) end at most kSlack bytes past what they write.
@@ -88,13 +88,13 @@ GRID_DISTANCE_INLINE bool scan_number(const char*& p, const char* window_end,
   if (p >= window_end) return false;
   // A cycle that is not plain is mostly so from its first byte (a +, a
   // letter): give it up before working on it.
-  if (static_cast<unsigned char>(p[*p == '-'] - '0') > 9) return false;
-  const kernels::Shape shape = kernels::shape(p);
-  const unsigned negative = shape.negative;
+  const unsigned negative = *p == '-';
   const char* const digits = p + negative;
-  const int length = static_cast<int>(shape.length);
-  const int n = length < 8 ? length : 8;
-  const int m = length - n;  // 0 to 3
+  if (static_cast<unsigned char>(*digits - '0') > 9) return false;
+  const kernels::Shape shape = kernels::shape(digits);
+  const int n = static_cast<int>(shape.head);
+  const int m = static_cast<int>(shape.tail);  // 0 to 3
+  const int length = n + m;
   const char* const q = digits + 8;
   static constexpr uint64_t kPowersOf10[] = {1, 10, 100, 1000};
   static constexpr uint64_t kNinthScale[] = {0, 1, 10, 100};

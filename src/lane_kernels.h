@@ -15,8 +15,9 @@
 #endif
 
 // The one job of the fast lane that each instruction set does its own way:
-// telling the shape of the number whose text starts at a byte, from the
-// kSpan bytes there (a sign, the digits after it, and what ends them). The
+// telling the shape of a number's digits, from the kSpan bytes at the first
+// of them (after any sign): how many there are, and whether white space
+// ends them. The
 // portable kernel, on 64-bit words, is the reference and serves every
 // target; an SSE2 kernel (part of every x86-64) and a NEON kernel (part of
 // every AArch64) compare 16 bytes at once and gather the answers as bit
@@ -25,21 +26,25 @@
 // portable one. Every kernel gives the same shape for every span.
 namespace fast_lane::kernels {
 
-// The bytes a kernel reads from the text's first byte on.
+// The bytes a kernel reads from the first digit on.
 inline constexpr std::size_t kSpan = 16;
 // A run of digits is counted up to this: a longer one is never plain.
 inline constexpr unsigned kMaxLength = 11;
-// The byte after the longest counted run, sign included, is in the span.
-static_assert(1 + kMaxLength + 1 <= kSpan);
+// The byte after the longest counted run is in the span.
+static_assert(kMaxLength + 1 <= kSpan);
 
-// The shape of a number's text.
+// The shape of a number's digits: how many lead the span (at most
+// kMaxLength), told apart as the lane reads them, those among the first
+// eight bytes and those after; and whether white space (blank, \t..\r)
+// follows them.
 struct Shape {
-  unsigned negative;  // 1 when the text starts with '-', else 0
-  unsigned length;    // the digits after the sign, at most kMaxLength
-  bool ended;         // the byte after them is white space (blank, \t..\r)
+  unsigned head;  // 0 to 8
+  unsigned tail;  // 0 to kMaxLength - 8, only when `head` is 8
+  bool ended;
 
+  unsigned length() const { return head + tail; }
   bool operator==(const Shape& o) const {
-    return negative == o.negative && length == o.length && ended == o.ended;
+    return head == o.head && tail == o.tail && ended == o.ended;
   }
 };
 
@@ -78,26 +83,22 @@ inline unsigned digit_flag(char c) {
 
 // Up to eight digits from one word, a ninth, tenth and eleventh from single
 // bytes counted only when all before them were digits.
-inline Shape shape(const char* p) {
-  const unsigned negative = *p == '-';
-  const char* const digits = p + negative;
+inline Shape shape(const char* digits) {
   const auto n = static_cast<unsigned>(leading_digits(load8(digits)));
   const char* const q = digits + 8;
   const unsigned d8 = digit_flag(q[0]) & (n == 8);
   const unsigned d9 = digit_flag(q[1]) & d8;
-  const unsigned length = n + d8 + d9 + (digit_flag(q[2]) & d9);
-  return {negative, length,
-          is_space(static_cast<unsigned char>(digits[length]))};
+  const unsigned tail = d8 + d9 + (digit_flag(q[2]) & d9);
+  return {n, tail, is_space(static_cast<unsigned char>(digits[n + tail]))};
 }
 
 }  // namespace portable
 
 // The shape from bit masks of the span (bit i for byte i): its digits and
 // its white space.
-inline Shape shape_of_masks(unsigned negative, uint32_t digits,
-                            uint32_t spaces) {
-  // Bits from 16 - negative on are set: the count stops within the span.
-  const uint32_t not_digits = ~(digits >> negative);
+inline Shape shape_of_masks(uint32_t digits, uint32_t spaces) {
+  // Bits from 16 on are set: the count stops within the span.
+  const uint32_t not_digits = ~digits;
 #if defined(__GNUC__)
   unsigned length = static_cast<unsigned>(__builtin_ctz(not_digits));
 #else
@@ -105,7 +106,8 @@ inline Shape shape_of_masks(unsigned negative, uint32_t digits,
   while ((not_digits >> length & 1) == 0) ++length;
 #endif
   length = length < kMaxLength ? length : kMaxLength;
-  return {negative, length, ((spaces >> (negative + length)) & 1) != 0};
+  const unsigned head = length < 8 ? length : 8;
+  return {head, length - head, ((spaces >> length) & 1) != 0};
 }
 
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
@@ -123,8 +125,7 @@ inline Shape shape(const char* p) {
   const __m128i space = _mm_or_si128(
       _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
       _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab));
-  return shape_of_masks(*p == '-',
-                        static_cast<uint32_t>(_mm_movemask_epi8(digit)),
+  return shape_of_masks(static_cast<uint32_t>(_mm_movemask_epi8(digit)),
                         static_cast<uint32_t>(_mm_movemask_epi8(space)));
 }
 
@@ -151,7 +152,7 @@ inline Shape shape(const char* p) {
   const uint8x16_t space =
       vorrq_u8(vceqq_u8(v, vdupq_n_u8(' ')),
                vcleq_u8(vsubq_u8(v, vdupq_n_u8('\t')), vdupq_n_u8(4)));
-  return shape_of_masks(*p == '-', mask_of(digit), mask_of(space));
+  return shape_of_masks(mask_of(digit), mask_of(space));
 }
 
 }  // namespace neon

@@ -51,7 +51,6 @@ TEST(LaneKernelsTest, EveryKernelAgreesWithThePortableOne) {
   for (int k = 0; k < 200; ++k) {
     std::string span;
     const int digits = static_cast<int>(random() % 13);
-    if (random() % 2) span += '-';
     for (int i = 0; i < digits; ++i)
       span += static_cast<char>('0' + random() % 10);
     while (span.size() < kSpan) {
@@ -69,9 +68,9 @@ TEST(LaneKernelsTest, EveryKernelAgreesWithThePortableOne) {
           const Shape got = kernel.shape(span.data());
           ASSERT_TRUE(got == expected)
               << kernel.name << " on \"" << span << "\" (byte " << b << " at "
-              << at << "): length " << got.length << " vs " << expected.length
-              << ", ended " << got.ended << " vs " << expected.ended
-              << ", negative " << got.negative << " vs " << expected.negative;
+              << at << "): length " << got.length() << " vs "
+              << expected.length() << ", ended " << got.ended << " vs "
+              << expected.ended;
         }
       }
     }
@@ -84,15 +83,15 @@ TEST(LaneKernelsTest, Shapes) {
     std::string span;
     Shape shape;
   } cases[] = {
-      {"3 4 6 2         ", {0, 1, true}},
-      {"-2147483648\n    ", {1, 10, true}},
-      {"2147483647x     ", {0, 10, false}},
-      {"12345678901     ", {0, 11, true}},
-      {"123456789012    ", {0, 11, false}},
-      {"-               ", {1, 0, true}},
+      {"3 4 6 2         ", {1, 0, true}},
+      {"2147483648\n     ", {8, 2, true}},
+      {"2147483647x     ", {8, 2, false}},
+      {"12345678901     ", {8, 3, true}},
+      {"123456789012    ", {8, 3, false}},
+      {"                ", {0, 0, true}},
       {"+5              ", {0, 0, false}},
-      {"42\v            ", {0, 2, true}},
-      {"42\x0e            ", {0, 2, false}},
+      {"42\v             ", {2, 0, true}},
+      {"42\x0e             ", {2, 0, false}},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(fast_lane::kernels::portable::shape(c.span.data()) == c.shape)
