@@ -189,7 +189,7 @@ std::string draw_path(const int32_t (&point)[4], const Drawing& drawing) {
   }
 
   // Two columns a cell (its mark and a blank), the last without the blank.
-  const int width = std::max(drawing.width, 1);
+  const int width = std::clamp(drawing.width, 1, kMaxPictureColumns);
   Grid grid;
   if (!fit(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
            std::max(y1, y2), (width + 1) / 2, grid)) {

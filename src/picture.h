@@ -13,8 +13,10 @@ struct Drawing {
   bool utf8 = false;
 };
 
-// The most rows of cells a picture has.
+// The most rows of cells a picture has, and the most columns of text it
+// takes however wide the terminal: its cost is bounded by its size.
 inline constexpr int kMaxPictureRows = 20;
+inline constexpr int kMaxPictureColumns = 512;
 
 // The picture of one king's path from (x1, y1) to (x2, y2): the diagonal
 // steps first, then the straight ones. x grows to the right and y downward,

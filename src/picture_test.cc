@@ -181,6 +181,11 @@ TEST(PictureTest, NeverWiderThanGiven) {
       }
     }
   }
+  // However wide the terminal, the picture stays a bounded size.
+  const int32_t far[4] = {INT32_MIN, 0, INT32_MAX, 0};
+  const std::string wide = draw_path(far, Drawing{true, INT32_MAX, false});
+  EXPECT_LE(wide.find('\n'), std::size_t{kMaxPictureColumns}) << wide;
+  EXPECT_NE(wide.find("one cell is 20000000 x 20000000"), std::string::npos);
   // Two points one apart need four cells, seven columns; in six there is
   // no grid, and no scale puts A and B in one cell.
   EXPECT_EQ(drawn(0, 0, 1, 0, 7, false).substr(0, 24),
