@@ -614,7 +614,7 @@ class CommandLineTest(unittest.TestCase):
                 self.assertTrue(result.stdout.startswith(
                     b"Usage: grid-distance [OPTION]... [FILE]...\n"))
                 for part in [b"Ctrl-D", b"-h, --help", b"--version",
-                             b"--format=FORMAT", b"--no-header",
+                             b"--format=FORMAT", b"--no-header", b"--draw",
                              b"FILE is -", b"Exit status:", b"-2147483648"]:
                     self.assertIn(part, result.stdout)
                 self.assertTrue(result.stdout.endswith(
