@@ -4,21 +4,23 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "retry.h"
 #include "safe_text.h"
 
-// Line editing sits behind three hooks: read a line showing a prompt, save a
-// line to the history, free a line. GRID_DISTANCE_READLINE picks a Readline
-// library: GNU Readline, or libedit's compatibility layer
-// (GRID_DISTANCE_LIBEDIT); without one there is no editor and the console
-// reads standard input plainly. A line that cannot be read for an error
-// comes back as null with `read_error` set; at the end of input (Ctrl-D) it
-// stays 0.
+// Line editing sits behind a few small hooks: read a line showing a prompt,
+// save a line to the history, free a line, and the text typed on a line.
+// GRID_DISTANCE_READLINE picks a Readline library: GNU Readline, or libedit's
+// compatibility layer (GRID_DISTANCE_LIBEDIT); without one there is no editor
+// and the console reads standard input plainly. A line that cannot be read for
+// an error comes back as null with `read_error` set; at the end of input
+// (Ctrl-D) it stays 0.
 #if GRID_DISTANCE_READLINE
 #if GRID_DISTANCE_EDITLINE_HEADER
 #include <editline/readline.h>
@@ -33,9 +35,10 @@ int read_error = 0;
 
 // Whether the editor passes every typed byte that is not an editing key on
 // as text in the current locale. GNU Readline does in any locale, with the
-// variables set below. libedit decodes input with the locale's multibyte
-// functions and drops what does not decode, which in the C locale and in
-// 8-bit locales is any byte from 0x80 on; it is used in UTF-8 locales only.
+// variables set below. libedit keeps a line as wide characters and gives it
+// back in the locale's multibyte form: in the C locale and in 8-bit locales
+// it cannot give back bytes from 0x80 on, so it is used in UTF-8 locales
+// only, where it is handed typed bytes as below.
 bool passes_every_byte() {
 #if GRID_DISTANCE_GNU_READLINE
   return true;
@@ -43,6 +46,85 @@ bool passes_every_byte() {
   return locale_is_utf8();
 #endif
 }
+
+#if !GRID_DISTANCE_GNU_READLINE
+// libedit would decode typed bytes itself and drop those that are not valid
+// UTF-8 (a terminal set to Latin-1, pasted binary). It is handed whole
+// characters by getc_characters() instead: valid UTF-8 decoded there, and
+// each other byte as the private-use code point kRawByte + byte, which the
+// line comes back with (encoded as UTF-8) and typed_text() turns back into
+// that byte.
+constexpr uint32_t kRawByte = 0x10FF00;
+
+// Bytes read from the terminal and not yet handed over: at most one
+// character's worth.
+unsigned char pending_bytes[4];
+int pending_count = 0;
+
+// Reads until `count` bytes are pending; false at the end or on a failure.
+bool pend(int count) {
+  while (pending_count < count) {
+    const long n = retry_interrupted(
+        [] { return ::read(STDIN_FILENO, pending_bytes + pending_count, 1); });
+    if (n < 0) read_error = errno;
+    if (n <= 0) return false;
+    ++pending_count;
+  }
+  return true;
+}
+
+void drop_pending(int count) {
+  std::memmove(pending_bytes, pending_bytes + count,
+               static_cast<std::size_t>(pending_count - count));
+  pending_count -= count;
+}
+
+// The length of the UTF-8 sequence that `lead` begins, 0 if none does, and
+// whether `c` can be its byte at `index` (overlong forms, surrogates and code
+// points past U+10FFFF excluded, as Unicode's table of well-formed sequences
+// has it).
+int sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+bool continues(unsigned char lead, int index, unsigned char c) {
+  unsigned char low = 0x80, high = 0xBF;
+  if (index == 1) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  return c >= low && c <= high;
+}
+
+int getc_characters(std::FILE*) {
+  if (!pend(1)) return EOF;
+  const unsigned char lead = pending_bytes[0];
+  const int length = sequence_length(lead);
+  if (length == 1) {
+    drop_pending(1);
+    return lead;
+  }
+  uint32_t code = lead & (0xFFu >> (length + 1));
+  for (int i = 1; i < length; ++i) {
+    if (!pend(i + 1) || !continues(lead, i, pending_bytes[i])) {
+      drop_pending(1);
+      return static_cast<int>(kRawByte + lead);
+    }
+    code = code << 6 | (pending_bytes[i] & 0x3F);
+  }
+  if (length == 0) {
+    drop_pending(1);
+    return static_cast<int>(kRawByte + lead);
+  }
+  drop_pending(length);
+  return static_cast<int>(code);
+}
+#endif
 
 #if GRID_DISTANCE_GNU_READLINE
 // Readline's own getc, noting why it gave up: it returns EOF both at the end
@@ -57,6 +139,9 @@ int getc_noting_errors(std::FILE* stream) {
 
 void start_editor() {
   rl_readline_name = "grid-distance";
+#if !GRID_DISTANCE_GNU_READLINE
+  rl_getc_function = getc_characters;
+#endif
   rl_initialize();
 #if GRID_DISTANCE_GNU_READLINE
   rl_getc_function = getc_noting_errors;
@@ -97,6 +182,28 @@ char* edit_line(const char* prompt) {
 }
 void save_line(const char* line) { add_history(line); }
 void free_line(char* line) { std::free(line); }
+
+// The text typed on an edited line.
+std::string typed_text(const char* line) {
+#if GRID_DISTANCE_GNU_READLINE
+  return line;
+#else
+  // kRawByte + b for b from 0x80 on is F4 8F BE or BF, then a continuation.
+  std::string text;
+  for (const char* p = line; *p != '\0'; ++p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    if (u[0] == 0xF4 && u[1] == 0x8F && (u[2] == 0xBE || u[2] == 0xBF) &&
+        (u[3] & 0xC0) == 0x80) {
+      text.push_back(
+          static_cast<char>(0x80 + ((u[2] - 0xBE) << 6) + (u[3] & 0x3F)));
+      p += 3;
+    } else {
+      text.push_back(*p);
+    }
+  }
+  return text;
+#endif
+}
 }  // namespace
 
 #else
@@ -109,6 +216,7 @@ void start_editor() {}
 char* edit_line(const char*) { return nullptr; }
 void save_line(const char*) {}
 void free_line(char*) {}
+std::string typed_text(const char* line) { return line; }
 }  // namespace
 
 #endif
@@ -128,7 +236,7 @@ class EditedLines {
         return -1;
       }
       if (*line != '\0') save_line(line);
-      pending_.assign(line);
+      pending_ = typed_text(line);
       pending_.push_back('\n');
       free_line(line);
       next_ = 0;

@@ -211,6 +211,13 @@ class TerminalTest(unittest.TestCase):
                     FIRST + " \u00e9 7",
                     not_coordinate(e_acute),
                     FIRST])
+                # A byte that is not UTF-8 (a terminal set to Latin-1) is
+                # text too; the line editor shows it its own way.
+                self.wait_until_blocked()
+                self.screen.type_bytes(b"\xff 7")
+                self.screen.send("Enter")
+                self.screen.wait_for_lines(15, [not_coordinate('"\\xff"'),
+                                                FIRST])
                 self.assertEqual(self.screen.text().count("Point 1"), 1)
 
     def test_picture_fits_the_window(self):
