@@ -1,7 +1,6 @@
 #ifndef GRID_DISTANCE_DIAGNOSTICS_H_
 #define GRID_DISTANCE_DIAGNOSTICS_H_
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 

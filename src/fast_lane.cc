@@ -100,7 +100,7 @@ GRID_DISTANCE_INLINE bool scan_number(const char*& p, const char* window_end,
   static constexpr uint64_t kNinthScale[] = {0, 1, 10, 100};
   static constexpr uint64_t kTenthScale[] = {0, 0, 1, 10};
   const uint64_t magnitude =
-      digits_value(kernels::portable::load8(digits), n) * kPowersOf10[m] +
+      digits_value(kernels::load8(digits), n) * kPowersOf10[m] +
       (q[0] & 0x0F) * kNinthScale[m] + (q[1] & 0x0F) * kTenthScale[m];
   // Combined with & rather than &&, so that it costs one branch, not four.
   const bool digits_count = static_cast<unsigned>(length - 1) < 10;

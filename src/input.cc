@@ -153,10 +153,13 @@ bool Input::refill() {
       at_source_start_ = true;
       source_over_ = false;
     }
-    long n = deferred_;
-    int error = deferred_error_;
-    deferred_ = kNoResult;
-    if (n == kNoResult) {
+    long n;
+    int error;
+    if (deferred_) {
+      n = *deferred_;
+      error = deferred_error_;
+      deferred_.reset();
+    } else {
       n = read_source(buffer, capacity_);
       error = errno;
     }

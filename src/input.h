@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,7 +118,6 @@ class Input {
   long take_byte_order_mark(long& n);
 
   static constexpr long kStopped = -2;
-  static constexpr long kNoResult = 1;  // no deferred read outcome
 
   std::vector<Source> sources_;
   std::size_t current_ = 0;
@@ -139,7 +139,7 @@ class Input {
   bool source_over_ = false;     // it has ended: go on to the next
   // A read's outcome (end, failure, stop) that came while a byte-order mark
   // was being told, acted on after the bytes before it.
-  long deferred_ = kNoResult;
+  std::optional<long> deferred_;
   int deferred_error_ = 0;
 };
 

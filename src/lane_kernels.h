@@ -52,8 +52,6 @@ inline bool is_space(unsigned char c) {
   return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
 }
 
-namespace portable {
-
 // The eight bytes at `p` as one number, the first byte lowest, whatever the
 // machine's byte order.
 inline uint64_t load8(const char* p) {
@@ -63,6 +61,8 @@ inline uint64_t load8(const char* p) {
          uint64_t{b[3]} << 24 | uint64_t{b[4]} << 32 | uint64_t{b[5]} << 40 |
          uint64_t{b[6]} << 48 | uint64_t{b[7]} << 56;
 }
+
+namespace portable {
 
 // The number of leading decimal digits among the eight bytes of `word`
 // (first byte lowest), 0 to 8. Each byte is flagged unless it lies in

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -79,50 +80,27 @@ void drop_pending(int count) {
   pending_count -= count;
 }
 
-// The length of the UTF-8 sequence that `lead` begins, 0 if none does, and
-// whether `c` can be its byte at `index` (overlong forms, surrogates and code
-// points past U+10FFFF excluded, as Unicode's table of well-formed sequences
-// has it).
-int sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-bool continues(unsigned char lead, int index, unsigned char c) {
-  unsigned char low = 0x80, high = 0xBF;
-  if (index == 1) {
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  }
-  return c >= low && c <= high;
-}
-
+// The next typed character for libedit: decoded by the locale (UTF-8), or
+// a byte that begins no valid character, as kRawByte + byte.
 int getc_characters(std::FILE*) {
-  if (!pend(1)) return EOF;
-  const unsigned char lead = pending_bytes[0];
-  const int length = sequence_length(lead);
-  if (length == 1) {
-    drop_pending(1);
-    return lead;
-  }
-  uint32_t code = lead & (0xFFu >> (length + 1));
-  for (int i = 1; i < length; ++i) {
-    if (!pend(i + 1) || !continues(lead, i, pending_bytes[i])) {
-      drop_pending(1);
-      return static_cast<int>(kRawByte + lead);
+  for (int count = 1; count <= 4; ++count) {
+    if (!pend(count)) {
+      if (count == 1) return EOF;
+      break;  // the end inside a character: its first byte stands alone
     }
-    code = code << 6 | (pending_bytes[i] & 0x3F);
+    std::mbstate_t state{};
+    wchar_t wc = 0;
+    const std::size_t n =
+        std::mbrtowc(&wc, reinterpret_cast<const char*>(pending_bytes),
+                     static_cast<std::size_t>(count), &state);
+    if (n == static_cast<std::size_t>(-2)) continue;  // needs another byte
+    if (n == static_cast<std::size_t>(-1)) break;
+    drop_pending(count);
+    return static_cast<int>(wc);
   }
-  if (length == 0) {
-    drop_pending(1);
-    return static_cast<int>(kRawByte + lead);
-  }
-  drop_pending(length);
-  return static_cast<int>(code);
+  const unsigned char lead = pending_bytes[0];
+  drop_pending(1);
+  return static_cast<int>(kRawByte + lead);
 }
 #endif
 

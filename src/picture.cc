@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -60,8 +61,13 @@ struct Grid {
   int columns;
   int rows;
 
-  bool holds(int64_t cx, int64_t cy) const {
-    return cx >= left && cx < left + columns && cy >= top && cy < top + rows;
+  // The place in the cells (row by row) of the cell that holds the point
+  // (x, y), or none when the grid does not hold it.
+  std::optional<std::size_t> cell_of(int64_t x, int64_t y) const {
+    const int64_t column = floor_div(x, scale) - left;
+    const int64_t row = floor_div(y, scale) - top;
+    if (column < 0 || column >= columns || row < 0 || row >= rows) return {};
+    return static_cast<std::size_t>(row * columns + column);
   }
 };
 
@@ -104,11 +110,7 @@ void trace(int64_t x, int64_t y, Step step, int64_t length, const Grid& grid,
   const int64_t k = grid.scale;
   const Mark mark = arrow(step);
   auto set = [&](int64_t px, int64_t py) {
-    const int64_t cx = floor_div(px, k), cy = floor_div(py, k);
-    if (grid.holds(cx, cy)) {
-      cells[static_cast<std::size_t>((cy - grid.top) * grid.columns +
-                                     (cx - grid.left))] = mark;
-    }
+    if (const auto cell = grid.cell_of(px, py)) cells[*cell] = mark;
   };
   // Unit steps to the first coordinate of the next cell along an axis.
   auto to_next_cell = [k](int64_t v, int direction) -> int64_t {
@@ -208,13 +210,8 @@ std::string draw_path(const int32_t (&point)[4], const Drawing& drawing) {
   const Step straight_step = ax > ay ? Step{sign(dx), 0} : Step{0, sign(dy)};
   trace(x1 + diagonal * diagonal_step.x, y1 + diagonal * diagonal_step.y,
         straight_step, distance - diagonal, grid, cells);
-  auto at = [&](int64_t x, int64_t y) -> Mark& {
-    return cells[static_cast<std::size_t>(
-        (floor_div(y, grid.scale) - grid.top) * grid.columns +
-        (floor_div(x, grid.scale) - grid.left))];
-  };
-  at(x2, y2) = Mark::kB;
-  at(x1, y1) = Mark::kA;  // equal points: their one cell shows A
+  cells[*grid.cell_of(x2, y2)] = Mark::kB;
+  cells[*grid.cell_of(x1, y1)] = Mark::kA;  // equal points: their cell shows A
 
   std::string out;
   for (int row = 0; row < grid.rows; ++row) {

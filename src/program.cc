@@ -81,8 +81,7 @@ int picture_width() {
     int value = 0;
     const auto [end, error] =
         std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc() && end == text.data() + text.size() && value > 0 &&
-        text[0] != '+' && text[0] != '-') {
+    if (error == std::errc() && end == text.data() + text.size() && value > 0) {
       return value;
     }
   }

@@ -66,9 +66,7 @@ class TmuxScreen:
 
     def type_bytes(self, data):
         """Types bytes as they are, valid UTF-8 or not."""
-        subprocess.run([b"tmux", b"-S", self.socket.encode(), b"send-keys",
-                        b"-l", data], env=self.env, check=True,
-                       capture_output=True, timeout=30)
+        self._tmux("send-keys", "-l", data)
 
     def enter(self, text):
         """Types a line and presses Enter."""
