@@ -28,12 +28,11 @@ static_assert(longest_output(kReportFrame, kPromptsSize) <= kMaxCycleOutput);
 static_assert(longest_output(kTsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kCsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kJsonFrame, 0) <= kMaxCycleOutput);
-// A number's shape is told from the kernels::kSpan bytes after its sign,
-// its value read from eight bytes after the sign and two more, and its
-// echo copies kLoad: all stay in the block for a number that starts in the
-// window.
+// A number's digits are read from the kernels::kSpan bytes after its sign,
+// and its echo copies kLoad: both stay in the block for a number that
+// starts in the window.
 static_assert(1 + kernels::kSpan <= kReach && kLoad <= kReach);
-static_assert(1 + 8 + 2 <= kernels::kSpan);
+static_assert(kernels::kMaxValueLength >= kLongestNumber - 1);
 // Fixed-size copies (kLoad bytes of a number's text, 11 bytes of a path
 // component) end at most kSlack bytes past what they write.
 static_assert(kLoad - 1 <= kSlack && 11 - 1 <= kSlack);
@@ -60,69 +59,62 @@ void store8(char* out, uint64_t word) {
 #define GRID_DISTANCE_INLINE inline
 #endif
 
-// The value of the first `n` (0 to 8) digits of `word`: shifted so that the
-// unused bytes drop out and become leading zeros (in two steps, as a shift
-// by 64 is undefined), then combined pairwise in three steps.
-uint64_t digits_value(uint64_t word, int n) {
-  const int half_shift = 4 * (8 - n);
-  uint64_t v = ((word & 0x0F0F0F0F0F0F0F0F) << half_shift) << half_shift;
-  // Each step is v * scale + (v >> width) in one multiply: the product with
-  // (scale << width) + 1, shifted back.
-  v = ((v * ((10 << 8) + 1)) >> 8) & 0x00FF00FF00FF00FF;
-  v = ((v * ((100 << 16) + 1)) >> 16) & 0x0000FFFF0000FFFF;
-  return (v * ((uint64_t{10000} << 32) + 1)) >> 32;
+// The least plain magnitude of each length of digits (0 to
+// kernels::kMaxLength), for a number without and with a minus sign: none
+// for lengths that are never plain.
+constexpr auto kLeast = [] {
+  constexpr uint64_t kNone = ~uint64_t{0};
+  std::array<std::array<uint64_t, kernels::kMaxLength + 1>, 2> least{};
+  uint64_t power = 1;  // 10^(length - 1)
+  for (unsigned length = 0; length <= kernels::kMaxLength; ++length) {
+    const bool plain = length >= 1 && length <= 10;
+    least[0][length] = !plain ? kNone : length == 1 ? 0 : power;
+    least[1][length] = !plain ? kNone : power;  // -0 is not plain
+    if (length >= 1) power *= 10;
+  }
+  return least;
+}();
+static_assert(kLeast[0][1] == 0 && kLeast[1][1] == 1 && kLeast[0][2] == 10 &&
+              kLeast[1][10] == 1000000000);
+
+// Moves `p` past the white space at it, stopping at `limit`.
+void skip_spaces(const char*& p, const char* limit) {
+  while (p < limit && kernels::is_space(static_cast<unsigned char>(*p))) ++p;
 }
 
-// Scans the number after the white space at `p`, which must start before
-// `window_end`: moves `p` past it, sets `value`, and echoes its text at
-// `out` (moved past it too). Returns whether it is plain (see run()). The
-// kernel tells the number's shape; up to eight digits then come from one
-// word, a ninth and tenth from single bytes; length and sign are applied
+// Scans the number at `p`, which must start before `window_end`: moves `p`
+// past it and the white space after it, sets `value` and `end` (where the
+// number's text ends), and echoes the text at `out` (moved past it too).
+// Returns whether it is plain (see run()). The kernel reads the digits and
+// tells the white space after them, so that the next number's place is
+// known without looking at its bytes again; length and sign are applied
 // arithmetically rather than by branches, which random lengths would
 // mispredict.
 GRID_DISTANCE_INLINE bool scan_number(const char*& p, const char* window_end,
-                                      char*& out, int64_t& value) {
-  while (p < window_end && kernels::is_space(static_cast<unsigned char>(*p))) {
-    ++p;
-  }
+                                      char*& out, int64_t& value,
+                                      const char*& end) {
   if (p >= window_end) return false;
-  // A cycle that is not plain is mostly so from its first byte (a +, a
-  // letter): give it up before working on it.
   const unsigned negative = *p == '-';
   const char* const digits = p + negative;
-  if (static_cast<unsigned char>(*digits - '0') > 9) return false;
-  const kernels::Shape shape = kernels::shape(digits);
-  const int n = static_cast<int>(shape.head);
-  const int m = static_cast<int>(shape.tail);  // 0 to 3
-  const int length = n + m;
-  const char* const q = digits + 8;
-  static constexpr uint64_t kPowersOf10[] = {1, 10, 100, 1000};
-  static constexpr uint64_t kNinthScale[] = {0, 1, 10, 100};
-  static constexpr uint64_t kTenthScale[] = {0, 0, 1, 10};
-  const uint64_t magnitude =
-      digits_value(kernels::load8(digits), n) * kPowersOf10[m] +
-      (q[0] & 0x0F) * kNinthScale[m] + (q[1] & 0x0F) * kTenthScale[m];
-  // Combined with & rather than &&, so that it costs one branch, not four.
-  const bool digits_count = static_cast<unsigned>(length - 1) < 10;
-  const bool no_leading_zero =
-      (digits[0] != '0') | ((length == 1) & (negative == 0));
-  const bool in_range = magnitude <= uint64_t{0x7FFFFFFF} + negative;
+  const kernels::Digits read = kernels::read(digits);
+  const unsigned length = read.length;
+  const uint64_t magnitude = read.value;
+  // 1 to 10 digits without a leading zero, and not -0, is a magnitude no
+  // less than the least one of that length and sign; in range, no more than
+  // the greatest. Combined with & rather than &&, so that the tests cost one
+  // branch, not four.
+  const bool plain = (magnitude >= kLeast[negative][length]) &
+                     (magnitude <= uint64_t{0x7FFFFFFF} + negative) &
+                     read.ended();
   const uint64_t sign = 0 - static_cast<uint64_t>(negative);
   value = static_cast<int64_t>((magnitude ^ sign) - sign);
   // Plain text is already the value's canonical form: echo it as typed.
   std::memcpy(out, p, kLoad);
   out += negative + static_cast<std::size_t>(length);
-  p = digits + length;
-  return digits_count & no_leading_zero & shape.ended & in_range;
-}
-
-// Skips the white-space byte known to end the number before `p`, then scans
-// the next number as scan_number() does.
-GRID_DISTANCE_INLINE bool scan_next_number(const char*& p,
-                                           const char* window_end, char*& out,
-                                           int64_t& value) {
-  ++p;
-  return scan_number(p, window_end, out, value);
+  end = digits + length;
+  p = end + read.gap;
+  if (read.gap_open) skip_spaces(p, window_end);
+  return plain;
 }
 
 // The number of leading zero bits of a non-zero value.
@@ -190,15 +182,16 @@ char* put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// Writes everything format F writes for the cycle at `in`, its frame's
-// lengths known at compile time, and returns the end of it, with `in` moved
-// past the cycle; or returns null for a cycle that is not plain (having
-// written what no one will commit).
+// Writes everything format F writes for the cycle whose first number is at
+// `p`, its frame's lengths known at compile time, and returns the end of it,
+// with `p` moved to the next number (past the white space after the
+// cycle) and `in` to the end of the cycle's last number; or returns null for
+// a cycle that is not plain (having written what no one will commit).
 template <Format F>
-char* write_cycle(const char*& in, char* out) {
+char* write_cycle(const char*& in, const char*& p, char* out) {
   constexpr const Frame& frame = frame_of(F);
-  const char* const window_end = in + kWindow;
-  const char* p = in;
+  const char* const window_end = p + kWindow;
+  const char* end;
   int64_t value[4];
   // The first number is echoed after the text before it, which is written
   // only once the number is known to be plain: most cycles that are not
@@ -207,7 +200,7 @@ char* write_cycle(const char*& in, char* out) {
       (F == Format::kDialogue ? kPromptsSize : 0) + frame.before[0].size();
   char* const lead = out;
   out += kLead;
-  if (!scan_number(p, window_end, out, value[0])) return nullptr;
+  if (!scan_number(p, window_end, out, value[0], end)) return nullptr;
   char* lead_end = lead;
   if constexpr (F == Format::kDialogue) {
     lead_end = put(lead_end, kFirstPromptText);
@@ -216,12 +209,12 @@ char* write_cycle(const char*& in, char* out) {
   }
   put(lead_end, frame.before[0]);
   out = put(out, frame.before[1]);
-  if (!scan_next_number(p, window_end, out, value[1])) return nullptr;
+  if (!scan_number(p, window_end, out, value[1], end)) return nullptr;
   out = put(out, frame.before[2]);
-  if (!scan_next_number(p, window_end, out, value[2])) return nullptr;
+  if (!scan_number(p, window_end, out, value[2], end)) return nullptr;
   out = put(out, frame.before[3]);
-  if (!scan_next_number(p, window_end, out, value[3])) return nullptr;
-  in = p;
+  if (!scan_number(p, window_end, out, value[3], end)) return nullptr;
+  in = end;
 
   const int64_t dx = value[2] - value[0];
   const int64_t dy = value[1] - value[3];
@@ -250,9 +243,11 @@ char* write_cycle(const char*& in, char* out) {
 
 template <Format F>
 Stop run_as(const char* in, const char* in_end, char* out, char* out_end) {
-  while (static_cast<std::size_t>(in_end - in) >= kWindow + kReach &&
+  const char* p = in;
+  skip_spaces(p, in_end);
+  while (static_cast<std::size_t>(in_end - p) >= kWindow + kReach &&
          static_cast<std::size_t>(out_end - out) >= kRoom) {
-    char* const end = write_cycle<F>(in, out);
+    char* const end = write_cycle<F>(in, p, out);
     if (end == nullptr) break;
     out = end;
   }

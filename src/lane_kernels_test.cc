@@ -10,29 +10,58 @@
 
 namespace {
 
+using fast_lane::kernels::Digits;
+using fast_lane::kernels::kMaxValueLength;
 using fast_lane::kernels::kSpan;
-using fast_lane::kernels::Shape;
+
+// What a kernel's reading means to the lane: the digits, their value when
+// exact, whether white space ends them, and where the next number starts
+// (the white space after the counted gap looked at when the kernel left it
+// open).
+struct Meaning {
+  unsigned length;
+  uint64_t value;
+  bool ended;
+  std::size_t next;
+  bool operator==(const Meaning& o) const {
+    return length == o.length && value == o.value && ended == o.ended &&
+           next == o.next;
+  }
+};
+Meaning meaning(const std::string& span, const Digits& d) {
+  std::size_t next = d.length + d.gap;
+  if (d.gap_open) {
+    while (next < span.size() &&
+           fast_lane::kernels::is_space(static_cast<unsigned char>(span[next])))
+      ++next;
+  }
+  return {d.length, d.length <= kMaxValueLength ? d.value : 0, d.ended(), next};
+}
+std::ostream& operator<<(std::ostream& os, const Meaning& m) {
+  return os << "length " << m.length << ", value " << m.value << ", ended "
+            << m.ended << ", next number at " << m.next;
+}
 
 // The kernels this machine can run besides the portable one, which is the
 // reference.
 struct Kernel {
   const char* name;
-  Shape (*shape)(const char*);
+  Digits (*read)(const char*);
 };
 std::vector<Kernel> vector_kernels() {
   std::vector<Kernel> kernels;
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
-  kernels.push_back({"sse2", fast_lane::kernels::sse2::shape});
+  kernels.push_back({"sse2", fast_lane::kernels::sse2::read});
 #endif
 #if GRID_DISTANCE_HAVE_NEON_KERNEL
-  kernels.push_back({"neon", fast_lane::kernels::neon::shape});
+  kernels.push_back({"neon", fast_lane::kernels::neon::read});
 #endif
   return kernels;
 }
 
 // Spans made of the bytes that matter (digits, white space, '-', '+') and
-// others, each with every byte value at every place: every kernel gives
-// the portable kernel's shape.
+// others, each with every byte value at every place: every kernel means
+// what the portable kernel means.
 TEST(LaneKernelsTest, EveryKernelAgreesWithThePortableOne) {
   const std::vector<Kernel> kernels = vector_kernels();
   std::cout << "[ kernels  ] the build uses " << fast_lane::kernels::kName
@@ -63,40 +92,48 @@ TEST(LaneKernelsTest, EveryKernelAgreesWithThePortableOne) {
       for (int b = 0; b < 256; ++b) {
         std::string span = base;
         span[at] = static_cast<char>(b);
-        const Shape expected = fast_lane::kernels::portable::shape(span.data());
+        const Meaning expected =
+            meaning(span, fast_lane::kernels::portable::read(span.data()));
         for (const Kernel& kernel : kernels) {
-          const Shape got = kernel.shape(span.data());
+          const Meaning got = meaning(span, kernel.read(span.data()));
           ASSERT_TRUE(got == expected)
               << kernel.name << " on \"" << span << "\" (byte " << b << " at "
-              << at << "): length " << got.length() << " vs "
-              << expected.length() << ", ended " << got.ended << " vs "
-              << expected.ended;
+              << at << "): " << got << " vs " << expected;
         }
       }
     }
   }
 }
 
-// The portable kernel's shapes, as written by hand.
-TEST(LaneKernelsTest, Shapes) {
+// What the portable kernel and the kernel of the build read, as written by
+// hand.
+TEST(LaneKernelsTest, Readings) {
   const struct {
     std::string span;
-    Shape shape;
+    Meaning meaning;
   } cases[] = {
-      {"3 4 6 2         ", {1, 0, true}},
-      {"2147483648\n     ", {8, 2, true}},
-      {"2147483647x     ", {8, 2, false}},
-      {"12345678901     ", {8, 3, true}},
-      {"123456789012    ", {8, 3, false}},
-      {"                ", {0, 0, true}},
-      {"+5              ", {0, 0, false}},
-      {"42\v             ", {2, 0, true}},
-      {"42\x0e             ", {2, 0, false}},
+      {"3 4 6 2         ", {1, 3, true, 2}},
+      {"0\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n", {1, 0, true, 16}},
+      {"2147483648\n     ", {10, 2147483648, true, 16}},
+      {"4294967295\t\t-1  ", {10, 4294967295, true, 12}},
+      {"9999999999 x    ", {10, 9999999999, true, 11}},
+      {"2147483647x     ", {10, 2147483647, false, 10}},
+      {"12345678901     ", {11, 0, true, 16}},
+      {"123456789012    ", {11, 0, false, 11}},
+      {"                ", {0, 0, true, 16}},
+      {"+5              ", {0, 0, false, 0}},
+      {"42\v             ", {2, 42, true, 16}},
+      {"42\x0e             ", {2, 42, false, 2}},
+      {"00000000000000017", {11, 0, false, 11}},
+      {"0000000017 9    ", {10, 17, true, 11}},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(fast_lane::kernels::portable::shape(c.span.data()) == c.shape)
+    const std::string span = c.span.substr(0, kSpan);
+    EXPECT_EQ(meaning(span, fast_lane::kernels::portable::read(span.data())),
+              c.meaning)
         << c.span;
-    EXPECT_TRUE(fast_lane::kernels::shape(c.span.data()) == c.shape) << c.span;
+    EXPECT_EQ(meaning(span, fast_lane::kernels::read(span.data())), c.meaning)
+        << c.span;
   }
 }
 
