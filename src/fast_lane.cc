@@ -28,10 +28,11 @@ static_assert(longest_output(kReportFrame, kPromptsSize) <= kMaxCycleOutput);
 static_assert(longest_output(kTsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kCsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kJsonFrame, 0) <= kMaxCycleOutput);
-// A number's digits are read from the kernels::kSpan bytes after its sign,
-// and its echo copies kLoad: both stay in the block for a number that
-// starts in the window.
-static_assert(1 + kernels::kSpan <= kReach && kLoad <= kReach);
+// A window is classified at once; a number's value is read from the
+// kernels::kSpan bytes after its sign and its echo copies kLoad: both stay
+// in the block for a number that starts in the window.
+static_assert(kernels::kWidth == kWindow && kWindow == 64);
+static_assert(kernels::kSpan <= kReach && kLoad <= kReach);
 static_assert(kernels::kMaxValueLength >= kLongestNumber - 1);
 // Fixed-size copies (kLoad bytes of a number's text, 11 bytes of a path
 // component) end at most kSlack bytes past what they write.
@@ -77,44 +78,65 @@ constexpr auto kLeast = [] {
 static_assert(kLeast[0][1] == 0 && kLeast[1][1] == 1 && kLeast[0][2] == 10 &&
               kLeast[1][10] == 1000000000);
 
-// Moves `p` past the white space at it, stopping at `limit`.
-void skip_spaces(const char*& p, const char* limit) {
-  while (p < limit && kernels::is_space(static_cast<unsigned char>(*p))) ++p;
+// The number of trailing zero bits of a non-zero value.
+unsigned trailing_zeros(uint64_t v) {
+#if defined(__GNUC__)
+  return static_cast<unsigned>(__builtin_ctzll(v));
+#else
+  unsigned n = 0;
+  for (; (v & 1) == 0; v >>= 1) ++n;
+  return n;
+#endif
 }
 
-// Scans the number at `p`, which must start before `window_end`: moves `p`
-// past it and the white space after it, sets `value` and `end` (where the
-// number's text ends), and echoes the text at `out` (moved past it too).
-// Returns whether it is plain (see run()). The kernel reads the digits and
-// tells the white space after them, so that the next number's place is
-// known without looking at its bytes again; length and sign are applied
-// arithmetically rather than by branches, which random lengths would
-// mispredict.
-GRID_DISTANCE_INLINE bool scan_number(const char*& p, const char* window_end,
+// The runs of bytes that are not white space in a window, as bit masks:
+// where each starts, and the white-space byte that ends it.
+struct Words {
+  uint64_t starts;
+  uint64_t ends;
+};
+Words words_of(uint64_t spaces) {
+  const uint64_t words = ~spaces;
+  return {words & ~(words << 1), spaces & (words << 1)};
+}
+
+// Whether four words end in the window: clearing the three lowest ends
+// leaves one. Every end has a start before it.
+bool four_end(uint64_t ends) {
+  uint64_t fourth = ends & (ends - 1);
+  fourth &= fourth - 1;
+  return (fourth & (fourth - 1)) != 0;
+}
+
+// Takes the next word of `window` as a number:
+// removes it from `words`, sets `value` and `end` (the offset of the white
+// space after it), and echoes its text at `out` (moved past it). Returns
+// whether it is plain (see run()). The place of every word follows from the
+// white-space mask alone, so no number's place waits on another's digits.
+GRID_DISTANCE_INLINE bool take_number(const char* window, Words& words,
                                       char*& out, int64_t& value,
-                                      const char*& end) {
-  if (p >= window_end) return false;
-  const unsigned negative = *p == '-';
-  const char* const digits = p + negative;
-  const kernels::Digits read = kernels::read(digits);
-  const unsigned length = read.length;
+                                      unsigned& end) {
+  const unsigned start = trailing_zeros(words.starts);
+  end = trailing_zeros(words.ends);
+  words.starts &= words.starts - 1;
+  words.ends &= words.ends - 1;
+  const unsigned negative = window[start] == '-';
+  const unsigned digits = start + negative;
+  const unsigned length = end - digits;
+  const unsigned counted =
+      length < kernels::kMaxLength ? length : kernels::kMaxLength;
+  const kernels::Digits read = kernels::read_digits(window + digits, counted);
   const uint64_t magnitude = read.value;
-  // 1 to 10 digits without a leading zero, and not -0, is a magnitude no
-  // less than the least one of that length and sign; in range, no more than
-  // the greatest. Combined with & rather than &&, so that the tests cost one
-  // branch, not four.
-  const bool plain = (magnitude >= kLeast[negative][length]) &
-                     (magnitude <= uint64_t{0x7FFFFFFF} + negative) &
-                     read.ended();
   const uint64_t sign = 0 - static_cast<uint64_t>(negative);
   value = static_cast<int64_t>((magnitude ^ sign) - sign);
   // Plain text is already the value's canonical form: echo it as typed.
-  std::memcpy(out, p, kLoad);
-  out += negative + static_cast<std::size_t>(length);
-  end = digits + length;
-  p = end + read.gap;
-  if (read.gap_open) skip_spaces(p, window_end);
-  return plain;
+  std::memcpy(out, window + start, kLoad);
+  out += negative + counted;
+  // 1 to 10 digits without a leading zero, and not -0, is a magnitude no
+  // less than the least one of that length and sign; in range, no more
+  // than the greatest.
+  return read.all & (magnitude >= kLeast[negative][counted]) &
+         (magnitude <= uint64_t{0x7FFFFFFF} + negative);
 }
 
 // The number of leading zero bits of a non-zero value.
@@ -187,34 +209,33 @@ char* put(char* out, std::string_view text) {
 // with `p` moved to the next number (past the white space after the
 // cycle) and `in` to the end of the cycle's last number; or returns null for
 // a cycle that is not plain (having written what no one will commit).
+// Writes everything format F writes for the cycle at `in`, its frame's
+// lengths known at compile time, and returns the end of it, with `in` moved
+// to the end of the cycle's last number; or returns null, having written
+// what no one will commit, when the cycle is not plain and whole in the
+// window at `in`.
 template <Format F>
-char* write_cycle(const char*& in, const char*& p, char* out) {
+char* write_cycle(const char*& in, char* out) {
   constexpr const Frame& frame = frame_of(F);
-  const char* const window_end = p + kWindow;
-  const char* end;
-  int64_t value[4];
-  // The first number is echoed after the text before it, which is written
-  // only once the number is known to be plain: most cycles that are not
-  // give up there.
-  constexpr std::size_t kLead =
-      (F == Format::kDialogue ? kPromptsSize : 0) + frame.before[0].size();
-  char* const lead = out;
-  out += kLead;
-  if (!scan_number(p, window_end, out, value[0], end)) return nullptr;
-  char* lead_end = lead;
+  Words words = words_of(kernels::white_space(in));
+  if (!four_end(words.ends)) return nullptr;
   if constexpr (F == Format::kDialogue) {
-    lead_end = put(lead_end, kFirstPromptText);
-    lead_end = put(lead_end, "\n");
-    lead_end = put(lead_end, kSecondPromptText);
+    out = put(out, kFirstPromptText);
+    out = put(out, "\n");
+    out = put(out, kSecondPromptText);
   }
-  put(lead_end, frame.before[0]);
+  int64_t value[4];
+  unsigned end;
+  out = put(out, frame.before[0]);
+  bool plain = take_number(in, words, out, value[0], end);
   out = put(out, frame.before[1]);
-  if (!scan_number(p, window_end, out, value[1], end)) return nullptr;
+  plain &= take_number(in, words, out, value[1], end);
   out = put(out, frame.before[2]);
-  if (!scan_number(p, window_end, out, value[2], end)) return nullptr;
+  plain &= take_number(in, words, out, value[2], end);
   out = put(out, frame.before[3]);
-  if (!scan_number(p, window_end, out, value[3], end)) return nullptr;
-  in = end;
+  plain &= take_number(in, words, out, value[3], end);
+  if (!plain) return nullptr;
+  in += end;
 
   const int64_t dx = value[2] - value[0];
   const int64_t dy = value[1] - value[3];
@@ -243,11 +264,9 @@ char* write_cycle(const char*& in, const char*& p, char* out) {
 
 template <Format F>
 Stop run_as(const char* in, const char* in_end, char* out, char* out_end) {
-  const char* p = in;
-  skip_spaces(p, in_end);
-  while (static_cast<std::size_t>(in_end - p) >= kWindow + kReach &&
+  while (static_cast<std::size_t>(in_end - in) >= kWindow + kReach &&
          static_cast<std::size_t>(out_end - out) >= kRoom) {
-    char* const end = write_cycle<F>(in, p, out);
+    char* const end = write_cycle<F>(in, out);
     if (end == nullptr) break;
     out = end;
   }

@@ -12,9 +12,10 @@
 // read_coordinate) stays the reference for every byte.
 namespace fast_lane {
 
-// A cycle is taken only when all of it lies within kWindow bytes of where it
-// starts, and the block holds kReach bytes more beyond the window: the loads
-// that scan a number may read that far past it.
+// A cycle is taken only when all of it, up to the white-space byte that ends
+// its fourth number, lies within kWindow bytes of where it starts, and the
+// block holds kReach bytes more beyond the window: the loads that read a
+// number may read that far past it.
 inline constexpr std::size_t kWindow = 64;
 inline constexpr std::size_t kReach = 24;
 // The most one cycle writes (the dialogue's report with the longest values),

@@ -67,6 +67,12 @@ TEST(FastLaneTest, TakesOnlyPlainCycles) {
       {"3 4 6 12345678901", false},  // eleven digits
       {"3 4 6 -", false},            // a lone sign
       {"3 4" + std::string(70, ' ') + "6 2", false},  // beyond the window
+      // The white space that ends the fourth number is the window's last
+      // byte, or the first one after it (the window starts at the blank
+      // before the cycle).
+      {"3 4 6" + std::string(56, ' ') + "2", true},
+      {"3 4 6" + std::string(57, ' ') + "2", false},
+      {"3 4 6 " + std::string(55, ' ') + "-2", false},
   };
   for (const auto& c : cases) {
     // The first cycle is always taken; the second only when plain.

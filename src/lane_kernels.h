@@ -14,42 +14,34 @@
 #define GRID_DISTANCE_HAVE_NEON_KERNEL 1
 #endif
 
-// The one job of the fast lane that each instruction set does its own way:
-// reading a number's digits from the kSpan bytes at the first of them
-// (after any sign): how many there are, whether white space ends them, and
-// their value. The portable kernel, on 64-bit words, is the reference and
-// serves every target; an SSE2 kernel (part of every x86-64) and a NEON
-// kernel (part of every AArch64) classify 16 bytes at once, gather the
-// answers as bit masks and weigh the digits in vector lanes. The kernel of a
-// build is chosen when compiling, from the compiler's predefined macros;
-// GRID_DISTANCE_PORTABLE_KERNEL forces the portable one. Every kernel reads
-// every span alike.
+// The two jobs of the fast lane that each instruction set does its own way:
+// telling which of a window of kWidth bytes are white space, as a bit mask,
+// and reading a run of bytes as digits (whether they all are, and their
+// value). The portable
+// kernel, on 64-bit words, is the reference and serves every target; an
+// SSE2 kernel (part of every x86-64) and a NEON kernel (part of every
+// AArch64) compare 16 bytes at once, gather the answers as bit masks and
+// weigh digits in vector lanes. The kernel of a build is chosen when
+// compiling, from the compiler's predefined macros;
+// GRID_DISTANCE_PORTABLE_KERNEL forces the portable one. Every kernel gives
+// the same answers.
 namespace fast_lane::kernels {
 
-// The bytes a kernel reads from the first digit on.
+// The bytes classified at once: one bit each in a 64-bit mask.
+inline constexpr std::size_t kWidth = 64;
+// The bytes read_digits() reads from the first digit on.
 inline constexpr std::size_t kSpan = 16;
-// A run of digits is counted up to this: a longer one is never plain.
+// read_digits() takes runs up to this long, and its value is exact up to
+// kMaxValueLength, which covers every plain number (at most 10 digits).
 inline constexpr unsigned kMaxLength = 11;
-// The byte after the longest counted run is in the span.
-static_assert(kMaxLength + 1 <= kSpan);
-// The value is exact for runs up to this long, which covers every plain
-// number (at most 10 digits).
 inline constexpr unsigned kMaxValueLength = 10;
+static_assert(kMaxValueLength < kMaxLength && kMaxLength <= kSpan);
 
-// What a kernel reads of a number's digits: how many lead the span (at most
-// kMaxLength); how many white-space bytes (blank, \t..\r) follow them, as
-// far as the kernel looks (`gap_open` when the byte after the counted ones
-// was not looked at); and their value, exact whenever there are at most
-// kMaxValueLength digits. Kernels may look at the white space as far as they
-// like: what they say holds, however far they looked.
+// A run of bytes read as digits: whether all of them are ('0'..'9'), and
+// then their value, exact up to kMaxValueLength digits.
 struct Digits {
-  unsigned length;
-  unsigned gap;
-  bool gap_open;
+  bool all;
   uint64_t value;
-
-  // Whether white space ends the digits.
-  bool ended() const { return gap != 0; }
 };
 
 inline bool is_space(unsigned char c) {
@@ -68,21 +60,46 @@ inline uint64_t load8(const char* p) {
 
 namespace portable {
 
-// The number of leading decimal digits among the eight bytes of `word`
-// (first byte lowest), 0 to 8. Each byte is flagged unless it lies in
-// '0'..'9'; the flags below the first one are then counted with a multiply,
-// so that neither the length nor its being 8 costs a branch.
-inline unsigned leading_digits(uint64_t word) {
-  const uint64_t t = word ^ 0x3030303030303030;  // digits become 0..9
-  const uint64_t high = 0x8080808080808080;
-  const uint64_t flagged = (((t & ~high) + 0x7676767676767676) | t) & high;
-  const uint64_t below = (flagged - 1) & ~flagged & high;  // digit bytes
-  return static_cast<unsigned>(((below >> 7) * 0x0101010101010101) >> 56);
+inline constexpr uint64_t kHigh = 0x8080808080808080;
+inline constexpr uint64_t kLow7 = ~kHigh;
+inline constexpr uint64_t each_byte(unsigned char c) {
+  return 0x0101010101010101 * c;
 }
 
-// Whether `c` is a decimal digit, as 0 or 1.
-inline unsigned digit_flag(char c) {
-  return static_cast<unsigned char>(c - '0') < 10;
+// The high bits of the eight bytes of `flags` (which has no other bits) as
+// eight bits, byte i's as bit i: one multiply moves the bit of byte i up by
+// 49 - 7i, into the top byte, and no two products meet.
+inline uint64_t gather(uint64_t flags) {
+  return (flags * 0x0002040810204081) >> 56;
+}
+
+// Each byte's high bit set when it is not a decimal digit: with '0' made 0,
+// a byte below 10 neither reaches 0x80 when 0x76 is added to its low seven
+// bits nor has that bit itself.
+inline uint64_t not_digit_flags(uint64_t word) {
+  const uint64_t t = word ^ each_byte('0');
+  return (((t & kLow7) + each_byte(0x76)) | t) & kHigh;
+}
+
+// Each byte's high bit set when it is white space. Adding 0x80 - n to a
+// byte's low seven bits reaches the high bit when they are at least n; of
+// the four limits 9, 14, 32 and 33 a byte in \t..\r passes one and a blank
+// three, every other byte none, two or four: their XOR is the white space,
+// once the bytes that have the high bit themselves are left out.
+inline uint64_t space_flags(uint64_t word) {
+  const uint64_t low = word & kLow7;
+  const uint64_t passed =
+      (low + each_byte(0x80 - '\t')) ^ (low + each_byte(0x80 - '\r' - 1)) ^
+      (low + each_byte(0x80 - ' ')) ^ (low + each_byte(0x80 - ' ' - 1));
+  return passed & ~word & kHigh;
+}
+
+inline uint64_t white_space(const char* p) {
+  uint64_t spaces = 0;
+  for (unsigned k = 0; k < kWidth / 8; ++k) {
+    spaces |= gather(space_flags(load8(p + 8 * k))) << (8 * k);
+  }
+  return spaces;
 }
 
 // The value of the first `n` (0 to 8) digits of `word`: shifted so that the
@@ -98,99 +115,81 @@ inline uint64_t digits_value(uint64_t word, unsigned n) {
   return (v * ((uint64_t{10000} << 32) + 1)) >> 32;
 }
 
-// Up to eight digits from one word, a ninth, tenth and eleventh from single
-// bytes counted only when all before them were digits; the value of the
-// first eight scaled by the digits after them, and those added, by tables
-// indexed by their count rather than by branches.
-inline Digits read(const char* digits) {
-  const uint64_t word = load8(digits);
-  const unsigned n = leading_digits(word);
-  const char* const q = digits + 8;
-  const unsigned d8 = digit_flag(q[0]) & (n == 8);
-  const unsigned d9 = digit_flag(q[1]) & d8;
-  const unsigned tail = d8 + d9 + (digit_flag(q[2]) & d9);
+// The high bits of the first n bytes of a word, n from 0 to 8.
+inline constexpr uint64_t kFirstBytes[9] = {0,
+                                            0x0000000000000080,
+                                            0x0000000000008080,
+                                            0x0000000000808080,
+                                            0x0000000080808080,
+                                            0x0000008080808080,
+                                            0x0000808080808080,
+                                            0x0080808080808080,
+                                            0x8080808080808080};
+
+// Up to eight digits from one word, the rest from the next: the value of
+// the first eight scaled by the count of those after them, and the ninth
+// and tenth added, by tables indexed by the count rather than by branches.
+inline Digits read_digits(const char* p, unsigned length) {
+  const unsigned head = length < 8 ? length : 8;
+  const unsigned tail = length - head;  // 0 to 3
+  const uint64_t word = load8(p);
+  const bool all = ((not_digit_flags(word) & kFirstBytes[head]) |
+                    (not_digit_flags(load8(p + 8)) & kFirstBytes[tail])) == 0;
   static constexpr uint64_t kPowersOf10[] = {1, 10, 100, 1000};
   static constexpr uint64_t kNinthScale[] = {0, 1, 10, 100};
   static constexpr uint64_t kTenthScale[] = {0, 0, 1, 10};
-  const uint64_t value = digits_value(word, n) * kPowersOf10[tail] +
-                         (q[0] & 0x0F) * kNinthScale[tail] +
-                         (q[1] & 0x0F) * kTenthScale[tail];
-  const unsigned length = n + tail;
-  // Only the byte after the digits: the lane looks at any further white
-  // space itself, as cheaply as a count here would.
-  const bool ended = is_space(static_cast<unsigned char>(digits[length]));
-  return {length, ended, ended, value};
+  const char* const q = p + 8;
+  return {all, digits_value(word, head) * kPowersOf10[tail] +
+                   (q[0] & 0x0F) * kNinthScale[tail] +
+                   (q[1] & 0x0F) * kTenthScale[tail]};
 }
 
 }  // namespace portable
 
-// The vector kernels read the digits of the whole span as one number with
-// the bytes from `length` on taken as zeros: the value times 10^(16 -
-// length), below 10^16. Dividing by a power of ten that is known to divide
-// it exactly is a shift by the power of two in it and a multiply by the
-// inverse, modulo 2^64, of the odd power of five left.
+// The vector kernels weigh the digits of the whole span as one number, the
+// bytes from `length` on taken as zeros: the value times 10^(16 - length),
+// below 10^16. Dividing by a power of ten known to divide it exactly is a
+// shift by the power of two in it and a multiply by the inverse, modulo
+// 2^64, of the power of five left.
 namespace exact {
 
 inline constexpr unsigned kDigits = 16;
-static_assert(kDigits == kSpan && kMaxLength <= kDigits);
+static_assert(kDigits == kSpan);
 
 // The inverse modulo 2^64 of an odd number, by Newton's iteration: each step
-// doubles the bits that are right, from the three of x = a.
+// doubles the low bits that are right, from the three of x = a.
 constexpr uint64_t inverse(uint64_t a) {
   uint64_t x = a;
   for (int i = 0; i < 5; ++i) x *= 2 - a * x;
   return x;
 }
 
-struct Divisors {
-  uint64_t inverse_of_power_of_5[kDigits + 1];
+struct Inverses {
+  uint64_t of_power_of_5[kDigits + 1];
 };
-constexpr Divisors kDivisors = [] {
-  Divisors d{};
+inline constexpr Inverses kInverses = [] {
+  Inverses d{};
   uint64_t power = 1;
   for (unsigned k = 0; k <= kDigits; ++k, power *= 5) {
-    d.inverse_of_power_of_5[k] = inverse(power);
+    d.of_power_of_5[k] = inverse(power);
   }
   return d;
 }();
-static_assert(kDivisors.inverse_of_power_of_5[1] * 5 == 1);
-static_assert(kDivisors.inverse_of_power_of_5[kDigits] * 152587890625 == 1);
+static_assert(kInverses.of_power_of_5[1] * 5 == 1);
+static_assert(kInverses.of_power_of_5[kDigits] * 152587890625 == 1);
 
 // `scaled`, a multiple of 10^(kDigits - length), divided by it.
 inline uint64_t unscale(uint64_t scaled, unsigned length) {
   const unsigned k = kDigits - length;
-  return (scaled >> k) * kDivisors.inverse_of_power_of_5[k];
+  return (scaled >> k) * kInverses.of_power_of_5[k];
 }
 
-// Bytes 0xFF then 0: the 16 bytes from kDigits - n keep the first n.
-alignas(16) inline constexpr unsigned char kKeepFirst[2 * kDigits] = {
+// Bytes 0xFF then 0: the kDigits bytes from kDigits - n keep the first n.
+inline constexpr unsigned char kKeepFirst[2 * kDigits] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-// The length and the gap from bit masks of the span (bit i for byte i):
-// its digits and its white space.
-inline unsigned length_of(uint32_t digits) {
-  // Bits from 16 on are set: the count stops within the span.
-  const uint32_t not_digits = ~digits;
-#if defined(__GNUC__)
-  const auto length = static_cast<unsigned>(__builtin_ctz(not_digits));
-#else
-  unsigned length = 0;
-  while ((not_digits >> length & 1) == 0) ++length;
-#endif
-  return length < kMaxLength ? length : kMaxLength;
-}
-inline unsigned gap_of(uint32_t spaces, unsigned length) {
-  // The bits shifted in from above are clear: the count stops at the span's
-  // end.
-  const uint32_t not_spaces = ~(spaces >> length);
-#if defined(__GNUC__)
-  return static_cast<unsigned>(__builtin_ctz(not_spaces));
-#else
-  unsigned gap = 0;
-  while ((not_spaces >> gap & 1) == 0) ++gap;
-  return gap;
-#endif
+inline const unsigned char* keep_first(unsigned n) {
+  return kKeepFirst + kDigits - n;
 }
 
 }  // namespace exact
@@ -198,27 +197,36 @@ inline unsigned gap_of(uint32_t spaces, unsigned length) {
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
 namespace sse2 {
 
-// Digits are the bytes whose distance from '0' is at most 9 unsigned, white
-// space a blank or a distance from '\t' of at most 4: each an unsigned
-// minimum and a compare, all 16 bytes at once, gathered by movemask. The
-// value: the digits kept, then weighted and added pairwise three times
-// (by 10, 100 and 10^4) with multiply-adds of 16-bit lanes.
-inline Digits read(const char* p) {
+// White space is a blank or a byte whose distance from '\t' is at most 4
+// unsigned: an unsigned minimum and compares, 16 bytes at once, gathered by
+// movemask.
+inline uint64_t white_space(const char* p) {
+  uint64_t spaces = 0;
+  for (unsigned k = 0; k < kWidth / 16; ++k) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const __m128i from_tab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+    const __m128i space = _mm_or_si128(
+        _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+        _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab));
+    spaces |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(space))}
+              << (16 * k);
+  }
+  return spaces;
+}
+
+// Digits are the bytes whose distance from '0' is at most 9 unsigned. The
+// digits kept, they are weighed and added pairwise three times (by 10, 100
+// and 10^4) with multiply-adds of 16-bit lanes.
+inline Digits read_digits(const char* p, unsigned length) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   const __m128i digit =
       _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
-  const __m128i from_tab = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
-  const __m128i space = _mm_or_si128(
-      _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-      _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab));
-  const unsigned length =
-      exact::length_of(static_cast<uint32_t>(_mm_movemask_epi8(digit)));
-  const unsigned gap =
-      exact::gap_of(static_cast<uint32_t>(_mm_movemask_epi8(space)), length);
-
-  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-      exact::kKeepFirst + exact::kDigits - length));
+  const __m128i keep = _mm_loadu_si128(
+      reinterpret_cast<const __m128i*>(exact::keep_first(length)));
+  // All kept bytes are digits when no kept byte is not.
+  const bool all = _mm_movemask_epi8(_mm_andnot_si128(digit, keep)) == 0;
   const __m128i d = _mm_and_si128(from0, keep);
   const __m128i zero = _mm_setzero_si128();
   const __m128i by10 = _mm_set1_epi32((1 << 16) | 10);
@@ -230,7 +238,7 @@ inline Digits read(const char* p) {
                                         _mm_set1_epi32((1 << 16) | 10000));
   const auto halves = static_cast<uint64_t>(_mm_cvtsi128_si64(eights));
   const uint64_t scaled = (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);
-  return {length, gap, length + gap == kSpan, exact::unscale(scaled, length)};
+  return {all, exact::unscale(scaled, length)};
 }
 
 }  // namespace sse2
@@ -240,28 +248,36 @@ inline Digits read(const char* p) {
 namespace neon {
 
 // The bit of each byte's place, to gather compare results into a mask.
-inline uint32_t mask_of(uint8x16_t flags) {
+inline uint64_t mask_of(uint8x16_t flags) {
   static constexpr uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
                                         1, 2, 4, 8, 16, 32, 64, 128};
   const uint8x16_t bits = vandq_u8(flags, vld1q_u8(kBits));
   return vaddv_u8(vget_low_u8(bits)) |
-         static_cast<uint32_t>(vaddv_u8(vget_high_u8(bits))) << 8;
+         static_cast<uint64_t>(vaddv_u8(vget_high_u8(bits))) << 8;
 }
 
-// As the SSE2 kernel: unsigned distances compared, 16 bytes at once; the
-// value by multiplying lanes by 10, 100 and 10^4 and adding neighbours.
-inline Digits read(const char* p) {
+// As the SSE2 kernel: unsigned distances compared, 16 bytes at once.
+inline uint64_t white_space(const char* p) {
+  uint64_t spaces = 0;
+  for (unsigned k = 0; k < kWidth / 16; ++k) {
+    const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(p + 16 * k));
+    const uint8x16_t space =
+        vorrq_u8(vceqq_u8(v, vdupq_n_u8(' ')),
+                 vcleq_u8(vsubq_u8(v, vdupq_n_u8('\t')), vdupq_n_u8(4)));
+    spaces |= mask_of(space) << (16 * k);
+  }
+  return spaces;
+}
+
+// As the SSE2 kernel, multiplying lanes by 10, 100 and 10^4 and adding
+// neighbours.
+inline Digits read_digits(const char* p, unsigned length) {
   const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(p));
   const uint8x16_t from0 = vsubq_u8(v, vdupq_n_u8('0'));
-  const uint8x16_t digit = vcleq_u8(from0, vdupq_n_u8(9));
-  const uint8x16_t space =
-      vorrq_u8(vceqq_u8(v, vdupq_n_u8(' ')),
-               vcleq_u8(vsubq_u8(v, vdupq_n_u8('\t')), vdupq_n_u8(4)));
-  const unsigned length = exact::length_of(mask_of(digit));
-  const unsigned gap = exact::gap_of(mask_of(space), length);
-
-  const uint8x16_t d =
-      vandq_u8(from0, vld1q_u8(exact::kKeepFirst + exact::kDigits - length));
+  const uint8x16_t keep = vld1q_u8(exact::keep_first(length));
+  // All kept bytes are digits when none of them lies beyond 9.
+  const bool all = vmaxvq_u8(vandq_u8(from0, keep)) <= 9;
+  const uint8x16_t d = vandq_u8(from0, keep);
   static constexpr uint8_t kBy10[16] = {10, 1, 10, 1, 10, 1, 10, 1,
                                         10, 1, 10, 1, 10, 1, 10, 1};
   static constexpr uint16_t kBy100[8] = {100, 1, 100, 1, 100, 1, 100, 1};
@@ -271,7 +287,7 @@ inline Digits read(const char* p) {
   const uint64x2_t eights = vpaddlq_u32(vmulq_u32(quads, vld1q_u32(kBy10000)));
   const uint64_t scaled =
       vgetq_lane_u64(eights, 0) * 100000000 + vgetq_lane_u64(eights, 1);
-  return {length, gap, length + gap == kSpan, exact::unscale(scaled, length)};
+  return {all, exact::unscale(scaled, length)};
 }
 
 }  // namespace neon
@@ -279,15 +295,19 @@ inline Digits read(const char* p) {
 
 // The kernel of this build, and its name.
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL && !defined(GRID_DISTANCE_PORTABLE_KERNEL)
-inline Digits read(const char* p) { return sse2::read(p); }
+namespace built = sse2;
 inline constexpr const char* kName = "sse2";
 #elif GRID_DISTANCE_HAVE_NEON_KERNEL && !defined(GRID_DISTANCE_PORTABLE_KERNEL)
-inline Digits read(const char* p) { return neon::read(p); }
+namespace built = neon;
 inline constexpr const char* kName = "neon";
 #else
-inline Digits read(const char* p) { return portable::read(p); }
+namespace built = portable;
 inline constexpr const char* kName = "portable";
 #endif
+inline uint64_t white_space(const char* p) { return built::white_space(p); }
+inline Digits read_digits(const char* p, unsigned length) {
+  return built::read_digits(p, length);
+}
 
 }  // namespace fast_lane::kernels
 

@@ -10,130 +10,158 @@
 
 namespace {
 
-using fast_lane::kernels::Digits;
-using fast_lane::kernels::kMaxValueLength;
-using fast_lane::kernels::kSpan;
+namespace kernels = fast_lane::kernels;
+using kernels::kMaxLength;
+using kernels::kMaxValueLength;
+using kernels::kSpan;
+using kernels::kWidth;
 
-// What a kernel's reading means to the lane: the digits, their value when
-// exact, whether white space ends them, and where the next number starts
-// (the white space after the counted gap looked at when the kernel left it
-// open).
-struct Meaning {
-  unsigned length;
-  uint64_t value;
-  bool ended;
-  std::size_t next;
-  bool operator==(const Meaning& o) const {
-    return length == o.length && value == o.value && ended == o.ended &&
-           next == o.next;
-  }
-};
-Meaning meaning(const std::string& span, const Digits& d) {
-  std::size_t next = d.length + d.gap;
-  if (d.gap_open) {
-    while (next < span.size() &&
-           fast_lane::kernels::is_space(static_cast<unsigned char>(span[next])))
-      ++next;
-  }
-  return {d.length, d.length <= kMaxValueLength ? d.value : 0, d.ended(), next};
-}
-std::ostream& operator<<(std::ostream& os, const Meaning& m) {
-  return os << "length " << m.length << ", value " << m.value << ", ended "
-            << m.ended << ", next number at " << m.next;
-}
-
-// The kernels this machine can run besides the portable one, which is the
-// reference.
+// Every kernel this machine can run, the portable one first.
 struct Kernel {
   const char* name;
-  Digits (*read)(const char*);
+  uint64_t (*white_space)(const char*);
+  kernels::Digits (*read_digits)(const char*, unsigned);
 };
-std::vector<Kernel> vector_kernels() {
-  std::vector<Kernel> kernels;
+std::vector<Kernel> all_kernels() {
+  std::vector<Kernel> all = {{"portable", kernels::portable::white_space,
+                              kernels::portable::read_digits}};
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
-  kernels.push_back({"sse2", fast_lane::kernels::sse2::read});
+  all.push_back(
+      {"sse2", kernels::sse2::white_space, kernels::sse2::read_digits});
 #endif
 #if GRID_DISTANCE_HAVE_NEON_KERNEL
-  kernels.push_back({"neon", fast_lane::kernels::neon::read});
+  all.push_back(
+      {"neon", kernels::neon::white_space, kernels::neon::read_digits});
 #endif
-  return kernels;
+  return all;
 }
 
-// Spans made of the bytes that matter (digits, white space, '-', '+') and
-// others, each with every byte value at every place: every kernel means
-// what the portable kernel means.
-TEST(LaneKernelsTest, EveryKernelAgreesWithThePortableOne) {
-  const std::vector<Kernel> kernels = vector_kernels();
-  std::cout << "[ kernels  ] the build uses " << fast_lane::kernels::kName
-            << "; compared with portable:";
-  for (const Kernel& k : kernels) std::cout << " " << k.name;
-  std::cout << (kernels.empty() ? " none on this machine" : "") << "\n";
-
-  std::vector<std::string> spans = {
-      std::string(kSpan, '7'),  "-" + std::string(kSpan - 1, '9'),
-      "-2147483648 1 2 ",       "12345678901 ....",
-      "1234567890\t\t\t\t\t\t", "0 0 0 0 0 0 0 0 ",
-      std::string(kSpan, ' '),
-  };
-  std::mt19937 random(20261214);
-  const std::string alphabet = "0123456789 \t\n\v\f\r-+x\x0e\x08/:\x80\xff";
-  for (int k = 0; k < 200; ++k) {
-    std::string span;
-    const int digits = static_cast<int>(random() % 13);
-    for (int i = 0; i < digits; ++i)
-      span += static_cast<char>('0' + random() % 10);
-    while (span.size() < kSpan) {
-      span += alphabet[random() % alphabet.size()];
-    }
-    spans.push_back(span.substr(0, kSpan));
+// What every kernel must answer, byte by byte.
+uint64_t white_space_of(const std::string& window) {
+  uint64_t mask = 0;
+  for (std::size_t i = 0; i < kWidth; ++i) {
+    const auto c = static_cast<unsigned char>(window[i]);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) mask |= uint64_t{1} << i;
   }
-  for (const std::string& base : spans) {
-    for (std::size_t at = 0; at < kSpan; ++at) {
-      for (int b = 0; b < 256; ++b) {
-        std::string span = base;
-        span[at] = static_cast<char>(b);
-        const Meaning expected =
-            meaning(span, fast_lane::kernels::portable::read(span.data()));
-        for (const Kernel& kernel : kernels) {
-          const Meaning got = meaning(span, kernel.read(span.data()));
-          ASSERT_TRUE(got == expected)
-              << kernel.name << " on \"" << span << "\" (byte " << b << " at "
-              << at << "): " << got << " vs " << expected;
+  return mask;
+}
+bool all_digits(const std::string& span, unsigned length) {
+  for (unsigned i = 0; i < length; ++i) {
+    if (span[i] < '0' || span[i] > '9') return false;
+  }
+  return true;
+}
+uint64_t value_of(const std::string& span, unsigned length) {
+  uint64_t value = 0;
+  for (unsigned i = 0; i < length; ++i) value = value * 10 + (span[i] - '0');
+  return value;
+}
+
+// Text made of the bytes that matter (digits, white space, '-') and others
+// that lie next to them in value.
+std::string random_text(std::mt19937& random, std::size_t size) {
+  static const std::string kAlphabet =
+      "0123456789 \t\n\v\f\r-+x\x0e\x08/:\x1f!\x80\x89\xa0\xff";
+  std::string text;
+  while (text.size() < size) {
+    // Runs of digits as long as numbers get, and white space between.
+    const int digits = static_cast<int>(random() % 13);
+    for (int i = 0; i < digits; ++i) {
+      text += static_cast<char>('0' + random() % 10);
+    }
+    text += kAlphabet[random() % kAlphabet.size()];
+  }
+  text.resize(size);
+  return text;
+}
+
+TEST(LaneKernelsTest, TheBuildSaysWhichKernelItUses) {
+  std::cout << "[ kernels  ] the build uses " << kernels::kName
+            << "; checked here:";
+  for (const Kernel& k : all_kernels()) std::cout << " " << k.name;
+  std::cout << "\n";
+}
+
+// Windows with every byte value at every place: each kernel's mask is the
+// bytes that are white space.
+TEST(LaneKernelsTest, WhiteSpaceIsEveryBlankTabToReturn) {
+  std::mt19937 random(20261214);
+  std::vector<std::string> windows = {std::string(kWidth, ' '),
+                                      std::string(kWidth, '7')};
+  for (int k = 0; k < 20; ++k) windows.push_back(random_text(random, kWidth));
+  for (const Kernel& kernel : all_kernels()) {
+    for (const std::string& base : windows) {
+      for (std::size_t at = 0; at < kWidth; ++at) {
+        for (int b = 0; b < 256; ++b) {
+          std::string window = base;
+          window[at] = static_cast<char>(b);
+          ASSERT_EQ(kernel.white_space(window.data()), white_space_of(window))
+              << kernel.name << ": byte " << b << " at " << at;
         }
       }
     }
   }
 }
 
-// What the portable kernel and the kernel of the build read, as written by
-// hand.
-TEST(LaneKernelsTest, Readings) {
+// Spans with every byte value at every place, read at every length: each
+// kernel says whether the run is all digits and, when it is and no longer
+// than a plain number, its value.
+TEST(LaneKernelsTest, ReadsEveryRunOfDigits) {
+  std::mt19937 random(20261215);
+  std::vector<std::string> spans = {
+      "2147483648      ", "4294967295 -1   ",       "9999999999999999",
+      "0000000000000000", "1000000000\n\n\n\n\n\n", "0123456789012345",
+  };
+  for (int k = 0; k < 30; ++k) {
+    std::string span;
+    for (std::size_t i = 0; i < kSpan; ++i) {
+      span += static_cast<char>('0' + random() % 10);
+    }
+    spans.push_back(span);
+  }
+  for (const Kernel& kernel : all_kernels()) {
+    for (const std::string& base : spans) {
+      for (std::size_t at = 0; at < kSpan; ++at) {
+        for (int b = 0; b < 256; ++b) {
+          std::string span = base;
+          span[at] = static_cast<char>(b);
+          for (unsigned length = 0; length <= kMaxLength; ++length) {
+            const kernels::Digits got = kernel.read_digits(span.data(), length);
+            const bool all = all_digits(span, length);
+            ASSERT_EQ(got.all, all)
+                << kernel.name << ": \"" << span << "\" at length " << length;
+            if (all && length <= kMaxValueLength) {
+              ASSERT_EQ(got.value, value_of(span, length))
+                  << kernel.name << ": \"" << span << "\" at length " << length;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The extremes of a plain number by hand, through the kernel of the build.
+TEST(LaneKernelsTest, ReadsTheExtremes) {
   const struct {
     std::string span;
-    Meaning meaning;
+    unsigned length;
+    kernels::Digits digits;
   } cases[] = {
-      {"3 4 6 2         ", {1, 3, true, 2}},
-      {"0\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n", {1, 0, true, 16}},
-      {"2147483648\n     ", {10, 2147483648, true, 16}},
-      {"4294967295\t\t-1  ", {10, 4294967295, true, 12}},
-      {"9999999999 x    ", {10, 9999999999, true, 11}},
-      {"2147483647x     ", {10, 2147483647, false, 10}},
-      {"12345678901     ", {11, 0, true, 16}},
-      {"123456789012    ", {11, 0, false, 11}},
-      {"                ", {0, 0, true, 16}},
-      {"+5              ", {0, 0, false, 0}},
-      {"42\v             ", {2, 42, true, 16}},
-      {"42\x0e             ", {2, 42, false, 2}},
-      {"00000000000000017", {11, 0, false, 11}},
-      {"0000000017 9    ", {10, 17, true, 11}},
+      {"0               ", 1, {true, 0}},
+      {"2147483647\n     ", 10, {true, 2147483647}},
+      {"2147483648 1    ", 10, {true, 2147483648}},
+      {"9999999999x     ", 10, {true, 9999999999}},
+      {"1234567890      ", 9, {true, 123456789}},
+      {"12345678x0      ", 10, {false, 0}},
+      {"-5              ", 2, {false, 0}},
   };
   for (const auto& c : cases) {
-    const std::string span = c.span.substr(0, kSpan);
-    EXPECT_EQ(meaning(span, fast_lane::kernels::portable::read(span.data())),
-              c.meaning)
-        << c.span;
-    EXPECT_EQ(meaning(span, fast_lane::kernels::read(span.data())), c.meaning)
-        << c.span;
+    const kernels::Digits got = kernels::read_digits(c.span.data(), c.length);
+    EXPECT_EQ(got.all, c.digits.all) << c.span;
+    if (c.digits.all) {
+      EXPECT_EQ(got.value, c.digits.value) << c.span;
+    }
   }
 }
 
