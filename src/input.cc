@@ -55,17 +55,23 @@ struct OpenFile {
   }
 };
 
-// The number of line feeds in [p, end): counted in runs of up to 255 bytes
-// into a one-byte counter, a loop that compilers turn into vector compares.
+// The number of line feeds in [p, end). Whole chunks of 16 bytes are
+// counted into 16 one-byte counters, up to 255 chunks at a time, a loop of
+// fixed shape that compilers turn into vector compares and adds without
+// any scalar remainder; the last few bytes one by one.
 int64_t count_line_feeds(const char* p, const char* end) {
+  constexpr int kChunk = 16;
   int64_t total = 0;
-  while (p != end) {
-    const auto run = static_cast<int>(std::min<std::ptrdiff_t>(end - p, 255));
-    unsigned char in_run = 0;
-    for (int i = 0; i < run; ++i) in_run += p[i] == '\n';
-    total += in_run;
-    p += run;
+  while (end - p >= kChunk) {
+    const auto chunks =
+        static_cast<int>(std::min<std::ptrdiff_t>((end - p) / kChunk, 255));
+    unsigned char counts[kChunk] = {};
+    for (int c = 0; c < chunks; ++c, p += kChunk) {
+      for (int i = 0; i < kChunk; ++i) counts[i] += p[i] == '\n';
+    }
+    for (const unsigned char n : counts) total += n;
   }
+  for (; p != end; ++p) total += *p == '\n';
   return total;
 }
 

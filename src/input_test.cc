@@ -144,11 +144,12 @@ TEST(InputTest, FailureWithoutErrnoIsAnInputOutputError) {
   EXPECT_EQ(told, EIO);
 }
 
-// Line numbers go past 2^31 on every target, and 255-byte runs of line
-// feeds (the counter's widest) are counted whole.
+// Line numbers go past 2^31 on every target, and line feeds are counted
+// whole across the counters' widest runs (255 chunks of 16 bytes) and the
+// bytes after the last whole chunk.
 TEST(InputTest, LineNumbersBeyond32Bits) {
-  const std::string text = "\n\n" + std::string(256, '\n') + "x";
-  for (const std::size_t capacity : {3, 1 << 16}) {
+  const std::string text = "\n\n" + std::string(256 * 16 + 7, '\n') + "x";
+  for (const std::size_t capacity : {3, 100, 1 << 16}) {
     Input in(memory_source(text), capacity);
     ASSERT_TRUE(in.fill());
     in.set_line(int64_t{1} << 31);
@@ -156,7 +157,8 @@ TEST(InputTest, LineNumbersBeyond32Bits) {
       in.advance();
       ASSERT_TRUE(in.fill());
     }
-    EXPECT_EQ(in.location_of(in.cursor()).line, (int64_t{1} << 31) + 258)
+    EXPECT_EQ(in.location_of(in.cursor()).line,
+              (int64_t{1} << 31) + 2 + 256 * 16 + 7)
         << "capacity " << capacity;
   }
 }

@@ -34,8 +34,10 @@ CloseFn fd_closer(int fd);
 // first enlarged towards kMaxPiece as far as the system allows (where it can
 // be, on Linux; never shrunk), and written a pipe-full at a time: the reader
 // then wakes once per piece instead of once per 64 KiB. Anything else gets
-// kMaxPiece pieces.
-inline constexpr std::size_t kMaxPiece = std::size_t{1} << 20;
+// kMaxPiece pieces. A quarter of a MiB: large enough that a system call
+// carries thousands of cycles, small enough that the input block and the
+// output buffer stay in a core's own cache together.
+inline constexpr std::size_t kMaxPiece = std::size_t{1} << 18;
 std::size_t output_piece_size(int fd);
 
 // Buffered output: text is assembled in memory and handed to the write

@@ -125,7 +125,8 @@ int run_program(int argc, char* argv[]) {
     sources.push_back(operand == "-" ? standard_input() : file_source(operand));
   }
   if (sources.empty()) sources.push_back(standard_input());
-  Input in(std::move(sources), std::size_t{1} << 20);
+  // Blocks of the output's largest piece, for the same reason.
+  Input in(std::move(sources), kMaxPiece);
   Output out(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO),
              fd_closer(STDOUT_FILENO));
   Drawing drawing;
