@@ -167,36 +167,38 @@ constexpr auto kTopDigits = [] {
   return text;
 }();
 
-// The eight decimal digits of `v` (below 10^8) as ASCII in one word, the
-// first digit in the lowest byte: the halves, quarters and eighths are split
-// off side by side in lanes of one 64-bit word.
-uint64_t eight_digits(uint32_t v) {
-  uint64_t y = v / 10000 | static_cast<uint64_t>(v % 10000) << 32;
-  uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007F;  // lanes / 100
-  y = z | (y - z * 100) << 16;
-  z = ((y * 103) >> 10) & 0x000F000F000F000F;  // lanes / 10
-  y = z | (y - z * 10) << 8;
-  return y | 0x3030303030303030;
-}
-
-// A path component (magnitude below 2^32) as a plain integer: the sign is
-// written and the magnitude taken without a branch, the low eight digits
-// formed side by side in one word, the top two from a table, and the leading
-// zeros shifted out by amounts computed from the length. Writes at most
-// 1 + 2 + 8 bytes from `out`.
-GRID_DISTANCE_INLINE char* put_integer(char* out, int64_t value) {
+// A path component (magnitude below 2^32) taken apart for writing: its
+// sign, taken without a branch, the length of its magnitude, and the
+// magnitude's top two and low eight digits.
+struct Integer {
+  bool negative;
+  int length;
+  uint32_t magnitude;
+  uint32_t top;
+  uint32_t low;
+};
+GRID_DISTANCE_INLINE Integer integer_of(int64_t value) {
   const uint64_t sign = 0 - static_cast<uint64_t>(value < 0);
   const auto v =
       static_cast<uint32_t>((static_cast<uint64_t>(value) ^ sign) - sign);
+  const uint32_t top = v / 100000000;
+  return {value < 0, decimal_length(v), v, top, v - top * 100000000};
+}
+
+// A path component as a plain integer, given the text of its low eight
+// digits (first digit lowest): the sign is written without a branch, the
+// top two digits come from a table, and the leading zeros are shifted out
+// by amounts computed from the length. Writes at most 1 + 2 + 8 bytes from
+// `out`.
+GRID_DISTANCE_INLINE char* put_integer(char* out, const Integer& n,
+                                       uint64_t low_text) {
   *out = '-';
-  out += sign & 1;
-  const int length = decimal_length(v);
-  const int high_count = length > 8 ? length - 8 : 0;
-  store8(out, kTopDigits[v / 100000000] >> (8 * (2 - high_count)));
-  const int low_count = length - high_count;
-  store8(out + high_count,
-         eight_digits(v % 100000000) >> (8 * (8 - low_count)));
-  return out + length;
+  out += n.negative;
+  const int high_count = n.length > 8 ? n.length - 8 : 0;
+  store8(out, kTopDigits[n.top] >> (8 * (2 - high_count)));
+  const int low_count = n.length - high_count;
+  store8(out + high_count, low_text >> (8 * (8 - low_count)));
+  return out + n.length;
 }
 
 char* put(char* out, std::string_view text) {
@@ -204,11 +206,6 @@ char* put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// Writes everything format F writes for the cycle whose first number is at
-// `p`, its frame's lengths known at compile time, and returns the end of it,
-// with `p` moved to the next number (past the white space after the
-// cycle) and `in` to the end of the cycle's last number; or returns null for
-// a cycle that is not plain (having written what no one will commit).
 // Writes everything format F writes for the cycle at `in`, its frame's
 // lengths known at compile time, and returns the end of it, with `in` moved
 // to the end of the cycle's last number; or returns null, having written
@@ -239,21 +236,22 @@ char* write_cycle(const char*& in, char* out) {
 
   const int64_t dx = value[2] - value[0];
   const int64_t dy = value[1] - value[3];
+  const Integer x = integer_of(dx);
+  const Integer y = integer_of(dy);
+  const kernels::Texts low = kernels::eight_digits(x.low, y.low);
   const char* text[2][2];  // where dy and dx were written: begin, end
   out = put(out, frame.before[4]);
   text[1][0] = out;
-  out = put_integer(out, dx);
+  out = put_integer(out, x, low.first);
   text[1][1] = out;
   out = put(out, frame.before[5]);
   text[0][0] = out;
-  out = put_integer(out, dy);
+  out = put_integer(out, y, low.second);
   text[0][1] = out;
   out = put(out, frame.before[6]);
   // The distance is the larger magnitude (dx's on a tie), just written as a
   // plain number: copy its digits, chosen by an index rather than a branch.
-  const int64_t x = dx < 0 ? -dx : dx;
-  const int64_t y = dy < 0 ? -dy : dy;
-  const auto* chosen = text[x >= y];
+  const auto* chosen = text[x.magnitude >= y.magnitude];
   const char* digits = chosen[0] + (*chosen[0] == '-');
   char copy[kLoad];
   std::memcpy(copy, digits, kLoad);

@@ -14,10 +14,10 @@
 #define GRID_DISTANCE_HAVE_NEON_KERNEL 1
 #endif
 
-// The two jobs of the fast lane that each instruction set does its own way:
-// telling which of a window of kWidth bytes are white space, as a bit mask,
-// and reading a run of bytes as digits (whether they all are, and their
-// value). The portable
+// The three jobs of the fast lane that each instruction set does its own
+// way: telling which of a window of kWidth bytes are white space, as a bit
+// mask; reading a run of bytes as digits (whether they all are, and their
+// value); and writing the low eight digits of two numbers. The portable
 // kernel, on 64-bit words, is the reference and serves every target; an
 // SSE2 kernel (part of every x86-64) and a NEON kernel (part of every
 // AArch64) compare 16 bytes at once, gather the answers as bit masks and
@@ -42,6 +42,13 @@ static_assert(kMaxValueLength < kMaxLength && kMaxLength <= kSpan);
 struct Digits {
   bool all;
   uint64_t value;
+};
+
+// The eight decimal digits of two numbers as ASCII, each in a word whose
+// lowest byte holds the first digit.
+struct Texts {
+  uint64_t first;
+  uint64_t second;
 };
 
 inline bool is_space(unsigned char c) {
@@ -144,6 +151,20 @@ inline Digits read_digits(const char* p, unsigned length) {
                    (q[1] & 0x0F) * kTenthScale[tail]};
 }
 
+// The eight decimal digits of `v` (below 10^8) in one word: the halves,
+// quarters and eighths are split off side by side in lanes of the word.
+inline uint64_t eight_digits(uint32_t v) {
+  uint64_t y = v / 10000 | static_cast<uint64_t>(v % 10000) << 32;
+  uint64_t z = ((y * 10486) >> 20) & 0x0000007F0000007F;  // lanes / 100
+  y = z | (y - z * 100) << 16;
+  z = ((y * 103) >> 10) & 0x000F000F000F000F;  // lanes / 10
+  y = z | (y - z * 10) << 8;
+  return y | each_byte('0');
+}
+inline Texts eight_digits(uint32_t a, uint32_t b) {
+  return {eight_digits(a), eight_digits(b)};
+}
+
 }  // namespace portable
 
 // The vector kernels weigh the digits of the whole span as one number, the
@@ -241,6 +262,45 @@ inline Digits read_digits(const char* p, unsigned length) {
   return {all, exact::unscale(scaled, length)};
 }
 
+// Both numbers at once, one in each half: divided by 10^4 with a 32-bit
+// multiply by 2^45 / 10^4 (rounded up, exact below 10^8); each half's two
+// groups of four digits spread over four 16-bit lanes, which high
+// multiplies divide by 1000, 100, 10 and 1 (through 2^16 and a second
+// multiply: x / 10^k is x * 4 * d_k >> 16 and then * s_k >> 16); the digit
+// is each such prefix less ten times the one before it.
+inline Texts eight_digits(uint32_t a, uint32_t b) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i v = _mm_unpacklo_epi64(
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), zero),
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(b)), zero));
+  const __m128i high = _mm_srli_epi64(
+      _mm_mul_epu32(v, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
+  const __m128i low =
+      _mm_sub_epi32(v, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+  // 16-bit lanes: [high a, low a, 0, 0, high b, low b, 0, 0], times 4.
+  const __m128i groups =
+      _mm_slli_epi16(_mm_or_si128(high, _mm_slli_epi64(low, 16)), 2);
+  const __m128i divisors =
+      _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768);
+  const __m128i shifts = _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768,
+                                        1 << 7, 1 << 11, 1 << 13, -32768);
+  const auto digits = [&](__m128i pair) {
+    const __m128i spread = _mm_unpacklo_epi32(pair, pair);  // [h h h h l l l l]
+    const __m128i prefixes =
+        _mm_mulhi_epu16(_mm_mulhi_epu16(spread, divisors), shifts);
+    return _mm_sub_epi16(
+        prefixes,
+        _mm_slli_epi64(_mm_mullo_epi16(prefixes, _mm_set1_epi16(10)), 16));
+  };
+  const __m128i text =
+      _mm_add_epi8(_mm_packus_epi16(digits(_mm_unpacklo_epi16(groups, groups)),
+                                    digits(_mm_unpackhi_epi16(groups, groups))),
+                   _mm_set1_epi8('0'));
+  return {
+      static_cast<uint64_t>(_mm_cvtsi128_si64(text)),
+      static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text)))};
+}
+
 }  // namespace sse2
 #endif
 
@@ -290,6 +350,35 @@ inline Digits read_digits(const char* p, unsigned length) {
   return {all, exact::unscale(scaled, length)};
 }
 
+// Both numbers at once: divided by 10^4 with a widening multiply by
+// 2^45 / 10^4 (rounded up, exact below 10^8), each group of four by 100
+// (x * 5243 >> 19, exact below 10^4), each pair by 10 (x * 103 >> 10,
+// exact below 100); the digits zipped into place.
+inline Texts eight_digits(uint32_t a, uint32_t b) {
+  const uint32x2_t v = {a, b};
+  const uint32x2_t high =
+      vmovn_u64(vshrq_n_u64(vmull_u32(v, vdup_n_u32(0xD1B71759)), 45));
+  const uint32x2_t low = vmls_u32(v, high, vdup_n_u32(10000));
+  const uint32x2x2_t halves = vzip_u32(high, low);  // [ha la] [hb lb]
+  const uint16x4_t groups =
+      vmovn_u32(vcombine_u32(halves.val[0], halves.val[1]));
+  const uint16x4_t hundreds =
+      vshr_n_u16(vshrn_n_u32(vmull_u16(groups, vdup_n_u16(5243)), 16), 3);
+  const uint16x4_t rest = vmls_u16(groups, hundreds, vdup_n_u16(100));
+  const uint16x4x2_t zipped = vzip_u16(hundreds, rest);
+  const uint16x8_t pairs = vcombine_u16(zipped.val[0], zipped.val[1]);
+  const uint16x8_t tens = vshrq_n_u16(vmulq_n_u16(pairs, 103), 10);
+  const uint16x8_t units = vmlsq_n_u16(pairs, tens, 10);
+  const uint16x8x2_t digits = vzipq_u16(tens, units);
+  const uint8x8_t zero_char = vdup_n_u8('0');
+  return {
+      vget_lane_u64(
+          vreinterpret_u64_u8(vadd_u8(vmovn_u16(digits.val[0]), zero_char)), 0),
+      vget_lane_u64(
+          vreinterpret_u64_u8(vadd_u8(vmovn_u16(digits.val[1]), zero_char)),
+          0)};
+}
+
 }  // namespace neon
 #endif
 
@@ -307,6 +396,9 @@ inline constexpr const char* kName = "portable";
 inline uint64_t white_space(const char* p) { return built::white_space(p); }
 inline Digits read_digits(const char* p, unsigned length) {
   return built::read_digits(p, length);
+}
+inline Texts eight_digits(uint32_t a, uint32_t b) {
+  return built::eight_digits(a, b);
 }
 
 }  // namespace fast_lane::kernels

@@ -21,17 +21,19 @@ struct Kernel {
   const char* name;
   uint64_t (*white_space)(const char*);
   kernels::Digits (*read_digits)(const char*, unsigned);
+  kernels::Texts (*eight_digits)(uint32_t, uint32_t);
 };
 std::vector<Kernel> all_kernels() {
   std::vector<Kernel> all = {{"portable", kernels::portable::white_space,
-                              kernels::portable::read_digits}};
+                              kernels::portable::read_digits,
+                              kernels::portable::eight_digits}};
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
-  all.push_back(
-      {"sse2", kernels::sse2::white_space, kernels::sse2::read_digits});
+  all.push_back({"sse2", kernels::sse2::white_space, kernels::sse2::read_digits,
+                 kernels::sse2::eight_digits});
 #endif
 #if GRID_DISTANCE_HAVE_NEON_KERNEL
-  all.push_back(
-      {"neon", kernels::neon::white_space, kernels::neon::read_digits});
+  all.push_back({"neon", kernels::neon::white_space, kernels::neon::read_digits,
+                 kernels::neon::eight_digits});
 #endif
   return all;
 }
@@ -137,6 +139,48 @@ TEST(LaneKernelsTest, ReadsEveryRunOfDigits) {
           }
         }
       }
+    }
+  }
+}
+
+// The eight digits of a number below 10^8, with leading zeros, as the
+// bytes of a word whose lowest byte is the first.
+std::string eight_digits_of(uint32_t v) {
+  std::string text(8, '0');
+  for (int i = 7; i >= 0; --i, v /= 10)
+    text[i] = static_cast<char>('0' + v % 10);
+  return text;
+}
+std::string text_of(uint64_t word) {
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += static_cast<char>(word >> (8 * i));
+  return text;
+}
+
+// Every value with one digit changed from 0 or 9, each side of every power
+// of ten, and random ones, in either place of the pair: each kernel writes
+// the digits.
+TEST(LaneKernelsTest, WritesEightDigitsOfTwoNumbers) {
+  std::vector<uint32_t> values = {0, 99999999};
+  for (uint32_t power = 1; power <= 10000000; power *= 10) {
+    for (uint32_t digit = 1; digit <= 9; ++digit) {
+      values.push_back(digit * power);
+      values.push_back(99999999 - digit * power);
+    }
+    values.push_back(power - 1);
+    values.push_back(power + 1);
+  }
+  std::mt19937 random(20261216);
+  for (int k = 0; k < 2000; ++k) values.push_back(random() % 100000000);
+  for (const Kernel& kernel : all_kernels()) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const uint32_t a = values[i];
+      const uint32_t b = values[(i * 7 + 3) % values.size()];
+      const kernels::Texts texts = kernel.eight_digits(a, b);
+      ASSERT_EQ(text_of(texts.first), eight_digits_of(a))
+          << kernel.name << ": " << a << " beside " << b;
+      ASSERT_EQ(text_of(texts.second), eight_digits_of(b))
+          << kernel.name << ": " << b << " beside " << a;
     }
   }
 }
