@@ -28,11 +28,12 @@ static_assert(longest_output(kReportFrame, kPromptsSize) <= kMaxCycleOutput);
 static_assert(longest_output(kTsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kCsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kJsonFrame, 0) <= kMaxCycleOutput);
-// A window is classified at once; a number's value is read from the
-// kernels::kSpan bytes after its sign and its echo copies kLoad: both stay
-// in the block for a number that starts in the window.
+// A window's white space is told at once, one bit a byte; a number's digits
+// are read from the kernels::kSpan bytes at the first of them and its echo
+// copies kLoad bytes from its first byte, both of which lie in the window:
+// every load stays within kReach bytes past the window.
 static_assert(kernels::kWidth == kWindow && kWindow == 64);
-static_assert(kernels::kSpan <= kReach && kLoad <= kReach);
+static_assert(kernels::kSpan - 1 <= kReach && kLoad - 1 <= kReach);
 static_assert(kernels::kMaxValueLength >= kLongestNumber - 1);
 // Fixed-size copies (kLoad bytes of a number's text, 11 bytes of a path
 // component) end at most kSlack bytes past what they write.
@@ -108,11 +109,12 @@ bool four_end(uint64_t ends) {
   return (fourth & (fourth - 1)) != 0;
 }
 
-// Takes the next word of `window` as a number:
-// removes it from `words`, sets `value` and `end` (the offset of the white
-// space after it), and echoes its text at `out` (moved past it). Returns
-// whether it is plain (see run()). The place of every word follows from the
-// white-space mask alone, so no number's place waits on another's digits.
+// Takes the next word of `window` as a number: removes it from `words`,
+// sets `value` and `end` (the offset of the white space after it), and
+// echoes its text at `out` (moved past it). Returns whether it is plain
+// (see run()). The place of every word follows from the white-space mask
+// alone, so that no number's place, nor the next cycle's, waits on the
+// digits before it.
 GRID_DISTANCE_INLINE bool take_number(const char* window, Words& words,
                                       char*& out, int64_t& value,
                                       unsigned& end) {

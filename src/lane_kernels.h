@@ -29,6 +29,7 @@ namespace fast_lane::kernels {
 
 // The bytes classified at once: one bit each in a 64-bit mask.
 inline constexpr std::size_t kWidth = 64;
+static_assert(kWidth % 16 == 0);
 // The bytes read_digits() reads from the first digit on.
 inline constexpr std::size_t kSpan = 16;
 // read_digits() takes runs up to this long, and its value is exact up to
