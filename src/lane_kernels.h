@@ -124,15 +124,17 @@ inline uint64_t digits_value(uint64_t word, unsigned n) {
 }
 
 // The high bits of the first n bytes of a word, n from 0 to 8.
-inline constexpr uint64_t kFirstBytes[9] = {0,
-                                            0x0000000000000080,
-                                            0x0000000000008080,
-                                            0x0000000000808080,
-                                            0x0000000080808080,
-                                            0x0000008080808080,
-                                            0x0000808080808080,
-                                            0x0080808080808080,
-                                            0x8080808080808080};
+struct ByteMasks {
+  uint64_t first[9];
+};
+inline constexpr ByteMasks kHighBits = [] {
+  ByteMasks masks{};
+  for (unsigned n = 1; n <= 8; ++n) {
+    masks.first[n] = masks.first[n - 1] | uint64_t{0x80} << (8 * (n - 1));
+  }
+  return masks;
+}();
+static_assert(kHighBits.first[8] == kHigh && kHighBits.first[2] == 0x8080);
 
 // Up to eight digits from one word, the rest from the next: the value of
 // the first eight scaled by the count of those after them, and the ninth
@@ -141,8 +143,9 @@ inline Digits read_digits(const char* p, unsigned length) {
   const unsigned head = length < 8 ? length : 8;
   const unsigned tail = length - head;  // 0 to 3
   const uint64_t word = load8(p);
-  const bool all = ((not_digit_flags(word) & kFirstBytes[head]) |
-                    (not_digit_flags(load8(p + 8)) & kFirstBytes[tail])) == 0;
+  const bool all =
+      ((not_digit_flags(word) & kHighBits.first[head]) |
+       (not_digit_flags(load8(p + 8)) & kHighBits.first[tail])) == 0;
   static constexpr uint64_t kPowersOf10[] = {1, 10, 100, 1000};
   static constexpr uint64_t kNinthScale[] = {0, 1, 10, 100};
   static constexpr uint64_t kTenthScale[] = {0, 0, 1, 10};
