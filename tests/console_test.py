@@ -83,9 +83,27 @@ def lines(text):
     return text.replace(b"\r\n", b"\n")
 
 
+# Wine now and then loses a program it starts while others start too: the
+# process ends at once, having written nothing at all, or only Wine's own
+# "wine client error" (seen here about once in 200 starts with two at a
+# time). Under Wine such a run is repeated, twice at most; a program that
+# really writes nothing writes nothing the third time too.
+UNDER_WINE = os.path.basename(COMMAND[0]).startswith("wine")
+
+
+def lost_by_wine(result):
+    return ((not result.stdout and not result.stderr) or
+            (result.stderr or b"").startswith(b"wine client error"))
+
+
 def run_command(command, **kwargs):
     """subprocess.run, with both captured streams read through lines()."""
-    result = subprocess.run(command, timeout=60, **kwargs)
+    for attempt in range(3 if UNDER_WINE else 1):
+        if attempt and hasattr(kwargs.get("stdin"), "seek"):
+            kwargs["stdin"].seek(0)
+        result = subprocess.run(command, timeout=60, **kwargs)
+        if not (UNDER_WINE and lost_by_wine(result)):
+            break
     result.stdout = lines(result.stdout)
     result.stderr = lines(result.stderr)
     return result
