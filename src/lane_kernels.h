@@ -52,10 +52,6 @@ struct Texts {
   uint64_t second;
 };
 
-inline bool is_space(unsigned char c) {
-  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
-}
-
 // The eight bytes at `p` as one number, the first byte lowest, whatever the
 // machine's byte order.
 inline uint64_t load8(const char* p) {
@@ -178,9 +174,6 @@ inline Texts eight_digits(uint32_t a, uint32_t b) {
 // 2^64, of the power of five left.
 namespace exact {
 
-inline constexpr unsigned kDigits = 16;
-static_assert(kDigits == kSpan);
-
 // The inverse modulo 2^64 of an odd number, by Newton's iteration: each step
 // doubles the low bits that are right, from the three of x = a.
 constexpr uint64_t inverse(uint64_t a) {
@@ -190,31 +183,31 @@ constexpr uint64_t inverse(uint64_t a) {
 }
 
 struct Inverses {
-  uint64_t of_power_of_5[kDigits + 1];
+  uint64_t of_power_of_5[kSpan + 1];
 };
 inline constexpr Inverses kInverses = [] {
   Inverses d{};
   uint64_t power = 1;
-  for (unsigned k = 0; k <= kDigits; ++k, power *= 5) {
+  for (unsigned k = 0; k <= kSpan; ++k, power *= 5) {
     d.of_power_of_5[k] = inverse(power);
   }
   return d;
 }();
 static_assert(kInverses.of_power_of_5[1] * 5 == 1);
-static_assert(kInverses.of_power_of_5[kDigits] * 152587890625 == 1);
+static_assert(kInverses.of_power_of_5[kSpan] * 152587890625 == 1);
 
-// `scaled`, a multiple of 10^(kDigits - length), divided by it.
+// `scaled`, a multiple of 10^(kSpan - length), divided by it.
 inline uint64_t unscale(uint64_t scaled, unsigned length) {
-  const unsigned k = kDigits - length;
+  const unsigned k = static_cast<unsigned>(kSpan) - length;
   return (scaled >> k) * kInverses.of_power_of_5[k];
 }
 
-// Bytes 0xFF then 0: the kDigits bytes from kDigits - n keep the first n.
-inline constexpr unsigned char kKeepFirst[2 * kDigits] = {
+// Bytes 0xFF then 0: the kSpan bytes from kSpan - n keep the first n.
+inline constexpr unsigned char kKeepFirst[2 * kSpan] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 inline const unsigned char* keep_first(unsigned n) {
-  return kKeepFirst + kDigits - n;
+  return kKeepFirst + kSpan - n;
 }
 
 }  // namespace exact

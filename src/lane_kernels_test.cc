@@ -77,6 +77,23 @@ std::string random_text(std::mt19937& random, std::size_t size) {
   return text;
 }
 
+// Calls `check(text, at, byte)` for each of `bases` with every byte value
+// at every place, until an assertion fails.
+template <typename Check>
+void with_every_byte_at_every_place(const std::vector<std::string>& bases,
+                                    Check check) {
+  for (const std::string& base : bases) {
+    for (std::size_t at = 0; at < base.size(); ++at) {
+      for (int b = 0; b < 256; ++b) {
+        std::string text = base;
+        text[at] = static_cast<char>(b);
+        check(text, at, b);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
 TEST(LaneKernelsTest, TheBuildSaysWhichKernelItUses) {
   std::cout << "[ kernels  ] the build uses " << kernels::kName
             << "; checked here:";
@@ -92,16 +109,11 @@ TEST(LaneKernelsTest, WhiteSpaceIsEveryBlankTabToReturn) {
                                       std::string(kWidth, '7')};
   for (int k = 0; k < 20; ++k) windows.push_back(random_text(random, kWidth));
   for (const Kernel& kernel : all_kernels()) {
-    for (const std::string& base : windows) {
-      for (std::size_t at = 0; at < kWidth; ++at) {
-        for (int b = 0; b < 256; ++b) {
-          std::string window = base;
-          window[at] = static_cast<char>(b);
+    with_every_byte_at_every_place(
+        windows, [&](const std::string& window, std::size_t at, int b) {
           ASSERT_EQ(kernel.white_space(window.data()), white_space_of(window))
               << kernel.name << ": byte " << b << " at " << at;
-        }
-      }
-    }
+        });
   }
 }
 
@@ -122,11 +134,8 @@ TEST(LaneKernelsTest, ReadsEveryRunOfDigits) {
     spans.push_back(span);
   }
   for (const Kernel& kernel : all_kernels()) {
-    for (const std::string& base : spans) {
-      for (std::size_t at = 0; at < kSpan; ++at) {
-        for (int b = 0; b < 256; ++b) {
-          std::string span = base;
-          span[at] = static_cast<char>(b);
+    with_every_byte_at_every_place(
+        spans, [&](const std::string& span, std::size_t, int) {
           for (unsigned length = 0; length <= kMaxLength; ++length) {
             const kernels::Digits got = kernel.read_digits(span.data(), length);
             const bool all = all_digits(span, length);
@@ -137,9 +146,7 @@ TEST(LaneKernelsTest, ReadsEveryRunOfDigits) {
                   << kernel.name << ": \"" << span << "\" at length " << length;
             }
           }
-        }
-      }
-    }
+        });
   }
 }
 
