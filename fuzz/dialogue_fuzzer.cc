@@ -77,8 +77,9 @@ Choices choose(const uint8_t* control, std::string_view input) {
   c.parts.push_back(input.substr(from));
   long lines = 1;
   for (const std::string_view part : c.parts) {
+    const std::string text = expect::filtered_model(part, c.style.terminal);
     lines = std::max(lines, 1 + static_cast<long>(std::count(
-                                    part.begin(), part.end(), '\n')));
+                                    text.begin(), text.end(), '\n')));
   }
   c.style.lines = lines;
   return c;
@@ -154,8 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   expect::check_any(r.out, r.err, r.status, c.style);
   std::string expected;
   int expected_status = 0;
-  if (expect::model_of_valid_input(expect::joined_sources(c.parts), expected,
-                                   expected_status)) {
+  if (expect::model_of_valid_input(
+          expect::joined_sources(c.parts, c.style.terminal), expected,
+          expected_status)) {
     check(r.out == expected, "output differs from the model", r.out);
     check(r.status == expected_status, "status differs from the model", r.err);
   }

@@ -235,18 +235,77 @@ inline std::string records_of_dialogue(std::string_view s, Format format) {
   }
 }
 
-// The stream that sources cut from one input make: a UTF-8 byte-order mark
-// at the start of each is dropped, and each but the last that ends inside a
-// line gets a line feed.
-inline std::string joined_sources(const std::vector<std::string_view>& parts) {
-  std::string joined;
-  for (std::size_t k = 0; k < parts.size(); ++k) {
-    std::string_view part = parts[k];
-    if (part.substr(0, 3) == "\xef\xbb\xbf") part.remove_prefix(3);
-    joined += part;
-    if (k + 1 < parts.size() && !part.empty() && part.back() != '\n') {
-      joined += '\n';
+inline void append_utf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// A whole UTF-16 text (after its mark) as UTF-8: surrogate pairs joined,
+// a lone surrogate as its own three bytes, an odd last byte as U+FFFD.
+inline std::string utf16_model(std::string_view s, bool big_endian) {
+  std::vector<uint32_t> units;
+  for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+    const auto a = static_cast<unsigned char>(s[i]);
+    const auto b = static_cast<unsigned char>(s[i + 1]);
+    units.push_back(big_endian ? a << 8 | b : b << 8 | a);
+  }
+  std::string out;
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    const uint32_t u = units[k];
+    const bool high = u >= 0xD800 && u <= 0xDBFF;
+    if (high && k + 1 < units.size() && units[k + 1] >= 0xDC00 &&
+        units[k + 1] <= 0xDFFF) {
+      append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (units[++k] - 0xDC00));
+    } else {
+      append_utf8(out, u);
     }
+  }
+  if (s.size() % 2 == 1) append_utf8(out, 0xFFFD);
+  return out;
+}
+
+// What one source gives the reader: UTF-16 decoded (not typed at a
+// terminal), a UTF-8 byte-order mark at its start dropped, CR LF and a lone
+// CR as a line feed, and a line feed after a last line that has none.
+inline std::string filtered_model(std::string_view part, bool terminal) {
+  std::string text(part);
+  if (!terminal &&
+      (part.substr(0, 2) == "\xff\xfe" || part.substr(0, 2) == "\xfe\xff")) {
+    text = utf16_model(part.substr(2), part[0] == '\xfe');
+  }
+  if (text.substr(0, 3) == "\xef\xbb\xbf") text.erase(0, 3);
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      lines += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      lines += text[i];
+    }
+  }
+  if (!lines.empty() && lines.back() != '\n') lines += '\n';
+  return lines;
+}
+
+// The stream that sources cut from one input make, each filtered.
+inline std::string joined_sources(const std::vector<std::string_view>& parts,
+                                  bool terminal) {
+  std::string joined;
+  for (const std::string_view part : parts) {
+    joined += filtered_model(part, terminal);
   }
   return joined;
 }

@@ -101,7 +101,15 @@ void read_number(Input& in, CoordinateRead& read, bool locate) {
     if (magnitude <= kLimit) magnitude = magnitude * 10 + (digit - '0');
   });
   set_value(read, negative, magnitude);
-  if (read.status != CoordinateRead::kValue) word.locate();
+  if (read.status == CoordinateRead::kValue) return;
+  word.locate();
+  // Too large, and the word goes on ("99999999999.5"): it is no whole
+  // number at all, and the whole of it is rejected.
+  c = word.peek();
+  if (c >= 0 && !is_space(c)) {
+    word.take_while([](char b) { return !is_space(b); }, [](char) {});
+    read.status = CoordinateRead::kNotNumber;
+  }
 }
 
 }  // namespace
@@ -128,15 +136,21 @@ void read_coordinate(Input& in, CoordinateRead& read, bool locate) {
   read_number(in, read, locate);
 }
 
-void skip_line(Input& in) {
+long skip_line(Input& in) {
+  long words = 0;
+  bool in_word = true;  // the rejected word before the skip is counted out
   while (in.fill()) {
     const char* const start = in.cursor();
     const auto* line_feed = static_cast<const char*>(
         std::memchr(start, '\n', static_cast<std::size_t>(in.limit() - start)));
-    if (line_feed != nullptr) {
-      in.skip_to(line_feed);
-      return;
+    const char* const end = line_feed != nullptr ? line_feed : in.limit();
+    for (const char* p = start; p != end; ++p) {
+      const bool space = is_space(*p);
+      words += in_word == false && !space;
+      in_word = !space;
     }
-    in.skip_to(in.limit());
+    in.skip_to(end);
+    if (line_feed != nullptr) break;
   }
+  return words;
 }

@@ -46,7 +46,9 @@ inline CoordinateRead read_coordinate(Input& in) {
 }
 
 // Discards the input up to the next line feed, which is left to end the
-// line as white space. A source's end ends its last line (see Input).
-void skip_line(Input& in);
+// line as white space (every source's last line ends in one: see Input).
+// Returns how many words were discarded, not counting one that the skip
+// starts inside.
+long skip_line(Input& in);
 
 #endif  // GRID_DISTANCE_COORDINATE_H_

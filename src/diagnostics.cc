@@ -8,10 +8,10 @@ namespace {
 
 constexpr std::string_view kProgram = "grid-distance: ";
 
-// A source's name as error lines show it: safe to show, and the empty name
-// (an empty operand) as '', as coreutils show it.
+// A source's name as error lines show it: a file's name quoted where it
+// needs it, as coreutils show names; the label of standard input as it is.
 std::string shown_name(const Source& source, ErrorStyle style) {
-  if (source.name.empty()) return "''";
+  if (source.file_name) return quoted_name(source.name, style.utf8);
   return printable(source.name, style.utf8);
 }
 
@@ -30,7 +30,7 @@ std::string skipped_pair(const Rejection& rejection, ErrorStyle style) {
   const Location& start = rejection.pair_start;
   if (start.source == nullptr) return {};
   std::string text = "; the pair";
-  const Location& where = rejection.read.where;
+  const Location& where = rejection.pair[rejection.rejected].where;
   if (start.source != where.source) {
     text += " from ";
     text += shown_name(*start.source, style);
@@ -46,26 +46,52 @@ std::string skipped_pair(const Rejection& rejection, ErrorStyle style) {
   return text;
 }
 
+// Where the rejected word began, as an index into the pair: the rejected
+// read itself, or an earlier read that it runs on from without white space
+// ("12abc" read as 12, then "abc"), when that read is thrown away with it.
+// In batch the whole pair is, so the word is followed back to its start
+// within the pair ("1 2x 3 4" quotes "2x"). Typed at a terminal the first
+// point stays when the second is asked again, so only the rejected point's
+// own reads count, and a coordinate that itself goes on from an earlier
+// word ("1 2-3x": -3 goes on from 2) is not quoted.
+int word_start(const Rejection& rejection) {
+  const CoordinateRead(&pair)[4] = rejection.pair;
+  int start = rejection.rejected;
+  if (rejection.pair_start.source != nullptr) {
+    while (start > 0 && pair[start].joined) --start;
+  } else if (start % 2 == 1 && pair[start].joined && !pair[start - 1].joined) {
+    --start;
+  }
+  return start;
+}
+
 }  // namespace
 
 std::string rejection_message(const Rejection& rejection, ErrorStyle style) {
-  const CoordinateRead& read = rejection.read;
-  std::string text(read.text());
-  bool cut = read.cut;
-  if (rejection.word_start != nullptr) {
-    text.insert(0, rejection.word_start->text());
-    cut |= rejection.word_start->cut;
-    if (text.size() > kQuoteLimit) {
-      text.resize(kQuoteLimit);
-      cut = true;
-    }
+  const CoordinateRead& read = rejection.pair[rejection.rejected];
+  std::string text;
+  bool cut = false;
+  for (int k = word_start(rejection); k <= rejection.rejected; ++k) {
+    text += rejection.pair[k].text();
+    cut |= rejection.pair[k].cut;
+  }
+  if (text.size() > kQuoteLimit) {
+    text.resize(kQuoteLimit);
+    cut = true;
   }
   const char* const what =
       read.status == CoordinateRead::kOutOfRange
           ? " is outside -2147483648 to 2147483647"
           : " is not a whole number from -2147483648 to 2147483647";
-  return place(read.where, style) + quoted(text, cut, style.utf8) + what +
-         skipped_pair(rejection, style);
+  std::string message =
+      place(read.where, style) + quoted(text, cut, style.utf8) + what;
+  message += skipped_pair(rejection, style);
+  if (rejection.pair_start.source != nullptr && rejection.more_words > 0) {
+    message += ", and " + std::to_string(rejection.more_words) +
+               (rejection.more_words == 1 ? " more word" : " more words") +
+               " on the line";
+  }
+  return message;
 }
 
 std::string ended_inside_message(const Location& end, ErrorStyle style) {
@@ -74,7 +100,9 @@ std::string ended_inside_message(const Location& end, ErrorStyle style) {
 
 std::string source_failed_message(const Source& source, int error,
                                   ErrorStyle style) {
-  return shown_name(source, style) + ": " + std::strerror(error);
+  return shown_name(source, style) + ": " +
+         (error == kInputIsOutput ? "input file is output file"
+                                  : std::strerror(error));
 }
 
 std::string write_failed_message(int error) {

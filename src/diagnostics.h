@@ -17,15 +17,16 @@ struct ErrorStyle {
   bool shares_output = false;
 };
 
-// A rejected word as an error line tells of it: the coordinate read that
-// was rejected, the coordinate before it when the word began there (then
-// thrown away with it, and the word quoted whole), and in batch, where the
-// pair skipped with the word began.
+// A rejected word as an error line tells of it: the pair's coordinate
+// reads so far, which of them was rejected, and in batch (where the whole
+// pair is skipped) where the pair began and how many more words the rest of
+// the line held, discarded with it.
 struct Rejection {
-  const CoordinateRead& read;
-  const CoordinateRead* word_start = nullptr;
+  const CoordinateRead (&pair)[4];  // x1 y1 x2 y2, read up to `rejected`
+  int rejected = 0;
   // Set (its source not null) when the whole pair is skipped.
   Location pair_start = {};
+  long more_words = 0;
 };
 
 // The texts of the error lines, without the program's name: each is one

@@ -43,8 +43,9 @@ class Dialogue {
   // rejected text (in batch); the input ended before the point or inside it.
   enum class Outcome { kRead, kSkipped, kEnded, kEndedPartway };
 
-  Outcome read_point(const Prompt& prompt, CoordinateRead& x, CoordinateRead& y,
-                     bool opens_pair, Location& pair_start);
+  Outcome read_point(const Prompt& prompt, CoordinateRead (&pair)[4], int first,
+                     Location& pair_start);
+  void read(CoordinateRead& read, bool locate = false);
   void ask(const Prompt& prompt);
   void settle_prompt();
   void write_pair(const CoordinateRead (&point)[4]);
@@ -94,15 +95,13 @@ int Dialogue::run() {
       if (out_.failed()) break;
     }
     Location pair_start;
-    const Outcome first =
-        read_point(kFirstPrompt, point[0], point[1], true, pair_start);
+    const Outcome first = read_point(kFirstPrompt, point, 0, pair_start);
     if (first == Outcome::kSkipped) continue;
     if (first != Outcome::kRead) {
       inside_cycle = first == Outcome::kEndedPartway;
       break;
     }
-    const Outcome second =
-        read_point(kSecondPrompt, point[2], point[3], false, pair_start);
+    const Outcome second = read_point(kSecondPrompt, point, 2, pair_start);
     if (second == Outcome::kSkipped) continue;
     if (second != Outcome::kRead) {
       inside_cycle = true;
@@ -130,49 +129,54 @@ int Dialogue::run() {
   return rejected_ || source_failed_ ? 1 : 0;
 }
 
-// Writes the prompt and reads a point's two coordinates. Rejected text is
-// reported and the rest of its line discarded. Typed at a terminal, the
-// point is asked for again and a first point already read is kept: the user
-// sees the error and types the point again. Input that nobody types answers
-// no question, so there the whole pair is skipped, and the caller starts
-// again with a first point on the next line. `opens_pair` marks the first
-// point, which sets `pair_start`; the second is given it.
-Dialogue::Outcome Dialogue::read_point(const Prompt& prompt, CoordinateRead& x,
-                                       CoordinateRead& y, bool opens_pair,
+// Writes the prompt and reads a point's two coordinates into `pair` from
+// `first` on (0 or 2). Rejected text is reported and the rest of its line
+// discarded. Typed at a terminal, the point is asked for again and a first
+// point already read is kept: the user sees the error and types the point
+// again. Input that nobody types answers no question, so there the whole
+// pair is skipped, and the caller starts again with a first point on the
+// next line. The first point sets `pair_start`; the second is given it.
+Dialogue::Outcome Dialogue::read_point(const Prompt& prompt,
+                                       CoordinateRead (&pair)[4], int first,
                                        Location& pair_start) {
+  CoordinateRead& x = pair[first];
+  CoordinateRead& y = pair[first + 1];
   for (;;) {
     ask(prompt);
-    read_coordinate(in_, x, opens_pair);
-    if (opens_pair) pair_start = x.where;
-    // Whether `x` begins a word: text read before it belongs to a point or
-    // report that stays, so a rejected word that began there is quoted from
-    // the rejected byte only.
-    const bool x_begins_word = !x.joined || !read_any_;
-    read_any_ |= x.status != CoordinateRead::kEnd;
-    const CoordinateRead* rejected = &x;
-    const CoordinateRead* word_start = nullptr;
+    read(x, first == 0);
+    if (first == 0) pair_start = x.where;
+    int rejected = first;
     if (x.status == CoordinateRead::kValue) {
-      read_coordinate(in_, y);
+      read(y);
       settle_prompt();
       if (y.status == CoordinateRead::kValue) return Outcome::kRead;
       if (y.status == CoordinateRead::kEnd) return Outcome::kEndedPartway;
       if (out_.failed()) return Outcome::kEnded;
-      // Rejected text that goes on from `x` throws it away too: the word is
-      // quoted whole.
-      rejected = &y;
-      if (y.joined && x_begins_word) word_start = &x;
+      rejected = first + 1;
     } else {
       settle_prompt();
       if (x.status == CoordinateRead::kEnd || out_.failed()) {
         return Outcome::kEnded;
       }
     }
-    const bool skip_pair = !rejected->where.source->terminal;
-    report_rejected(
-        {*rejected, word_start, skip_pair ? pair_start : Location{}});
-    skip_line(in_);
-    if (skip_pair) return Outcome::kSkipped;
+    if (pair[rejected].where.source->terminal) {
+      report_rejected({pair, rejected});
+      skip_line(in_);
+      continue;
+    }
+    // The error line counts the words the rest of the line takes with it.
+    const long more_words = skip_line(in_);
+    report_rejected({pair, rejected, pair_start, more_words});
+    return Outcome::kSkipped;
   }
+}
+
+// Reads one coordinate. Text at the very start of the input goes on from
+// nothing, so it is never taken as joined to what came before.
+void Dialogue::read(CoordinateRead& read, bool locate) {
+  read_coordinate(in_, read, locate);
+  if (!read_any_) read.joined = false;
+  read_any_ |= read.status != CoordinateRead::kEnd;
 }
 
 // Writes the prompt: in the dialogue, the end of the line before it at once,

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "retry.h"
+#include "source_filters.h"
 
 namespace {
 
@@ -89,11 +89,23 @@ Source fd_source(int fd) {
   return source;
 }
 
-Source file_source(const std::string& path) {
+std::optional<FileId> regular_file_id(int fd) {
+#ifdef _WIN32
+  (void)fd;  // st_ino means nothing there
+  return std::nullopt;
+#else
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileId{static_cast<uint64_t>(info.st_dev),
+                static_cast<uint64_t>(info.st_ino)};
+#endif
+}
+
+Source file_source(const std::string& path, std::optional<FileId> output) {
   auto file = std::make_shared<OpenFile>();
   Source source;
-  source.read = [file, path](char* buffer, std::size_t capacity,
-                             std::string_view) -> long {
+  source.read = [file, path, output](char* buffer, std::size_t capacity,
+                                     std::string_view) -> long {
     if (file->done) return 0;
     if (file->fd < 0) {
       file->fd =
@@ -103,6 +115,13 @@ Source file_source(const std::string& path) {
         return -1;
       }
       file->regular = is_regular(file->fd);
+      if (output && regular_file_id(file->fd) == output) {
+        ::close(file->fd);
+        file->fd = -1;
+        file->done = true;
+        errno = kInputIsOutput;
+        return -1;
+      }
     }
     const long n = read_retrying(file->fd, buffer, capacity);
     if (n <= 0) {
@@ -115,6 +134,7 @@ Source file_source(const std::string& path) {
     return n;
   };
   source.name = path;
+  source.file_name = true;
   // Not yet open: opening may wait (a FIFO), so the output is flushed first.
   source.ready = [file] {
     return file->done || (file->fd >= 0 && fd_ready(file->fd, file->regular));
@@ -122,13 +142,24 @@ Source file_source(const std::string& path) {
   return source;
 }
 
+Source refused_as_output(Source source) {
+  source.read = [](char*, std::size_t, std::string_view) {
+    errno = kInputIsOutput;
+    return -1L;
+  };
+  source.ready = [] { return true; };
+  return source;
+}
+
 Input::Input(std::vector<Source> sources, std::size_t capacity)
-    : sources_(std::move(sources)),
-      capacity_(std::max(capacity, kMinCapacity)),
+    : capacity_(std::max(capacity, kMinCapacity)),
       buffer_(new char[capacity_]),
       next_(buffer_.get()),
       end_(buffer_.get()),
-      counted_(buffer_.get()) {}
+      counted_(buffer_.get()) {
+  for (Source& source : sources)
+    sources_.push_back(filtered(std::move(source)));
+}
 
 Input::Input(Source source, std::size_t capacity)
     : Input(std::vector<Source>{std::move(source)}, capacity) {}
@@ -153,53 +184,22 @@ bool Input::refill() {
     next_ = end_ = counted_ = buffer;
   }
   for (;;) {
-    if (source_over_) {
-      ++current_;
-      counted_line_ = 1;
-      at_source_start_ = true;
-      source_over_ = false;
-    }
-    long n;
-    int error;
-    if (deferred_) {
-      n = *deferred_;
-      error = deferred_error_;
-      deferred_.reset();
-    } else {
-      n = read_source(buffer, capacity_);
-      error = errno;
-    }
-    if (n == kStopped) {
-      ended_ = true;
-      return false;
-    }
+    const long n = read_source(buffer, capacity_);
+    if (n == kStopped) break;
     if (n > 0) {
-      const long mark = at_source_start_ ? take_byte_order_mark(n) : 0;
-      at_source_start_ = false;
-      if (n == mark) continue;  // nothing but the mark so far
-      next_ = counted_ = buffer + mark;
       end_ = buffer + n;
-      open_line_ = end_[-1] != '\n';
       return true;
     }
     if (n < 0 && failure_hook_) {
+      const int error = errno;
       failure_hook_(sources_[current_], error != 0 ? error : EIO);
     }
-    if (current_ + 1 == sources_.size()) {
-      ended_ = true;
-      return false;
-    }
-    source_over_ = true;
-    if (open_line_) {
-      // The end of a source ends its last line, so that nothing read from
-      // it runs on into the next source.
-      open_line_ = false;
-      buffer[0] = '\n';
-      next_ = counted_ = buffer;
-      end_ = buffer + 1;
-      return true;
-    }
+    if (current_ + 1 == sources_.size()) break;
+    ++current_;
+    counted_line_ = 1;
   }
+  ended_ = true;
+  return false;
 }
 
 long Input::read_source(char* at, std::size_t capacity) {
@@ -209,29 +209,4 @@ long Input::read_source(char* at, std::size_t capacity) {
   std::string_view prompt;
   if (may_wait && source.shows_prompt) std::swap(prompt, prompt_);
   return source.read(at, capacity, prompt);
-}
-
-long Input::take_byte_order_mark(long& n) {
-  static constexpr char kMark[] = "\xef\xbb\xbf";
-  constexpr long kSize = sizeof kMark - 1;
-  static_assert(kSize < kMinCapacity);
-  char* const buffer = buffer_.get();
-  const auto starts_mark = [&] {
-    return std::memcmp(buffer, kMark,
-                       static_cast<std::size_t>(std::min(n, kSize))) == 0;
-  };
-  // A read may bring only part of the mark: read on until it can be told.
-  while (n < kSize && starts_mark()) {
-    const long more =
-        read_source(buffer + n, capacity_ - static_cast<std::size_t>(n));
-    if (more <= 0) {
-      // The end, a failure or a stop: what came is text; the outcome is
-      // acted on at the next refill.
-      deferred_ = more;
-      deferred_error_ = errno;
-      return 0;
-    }
-    n += more;
-  }
-  return starts_mark() ? kSize : 0;
 }

@@ -22,6 +22,9 @@ struct Source {
   ReadFn read;
   // In locations and failures: a file name, or "(standard input)".
   std::string name = "(standard input)";
+  // `name` is a file's name, shown quoted where it needs it; otherwise a
+  // label shown as it is.
+  bool file_name = false;
   // Typed at a terminal: the line is on the screen, so errors name no place.
   bool terminal = false;
   // Draws the prompt itself when a read waits (a line editor).
@@ -36,10 +39,30 @@ struct Source {
 // A source reading a file descriptor, retrying interrupted reads.
 Source fd_source(int fd);
 
+// Which file a descriptor leads to (device and inode), where the system can
+// tell: for regular files, whose reading and writing can meet.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileId& other) const {
+    return device == other.device && inode == other.inode;
+  }
+};
+std::optional<FileId> regular_file_id(int fd);
+
+// The failure of a source that is not read because it is the output file
+// itself: reading it would read back what the program writes, without end.
+// Not an errno value (those are positive).
+inline constexpr int kInputIsOutput = -1;
+
 // A source reading the file at `path`, opened when it is first read (so that
 // files are opened in turn) and closed at its end. Failing to open it is a
-// failed read.
-Source file_source(const std::string& path);
+// failed read, and so is finding that it is the file `output`.
+Source file_source(const std::string& path,
+                   std::optional<FileId> output = std::nullopt);
+
+// `source`, refused: its first read fails with kInputIsOutput.
+Source refused_as_output(Source source);
 
 // Where a byte of input came from. `source` is null when nothing was read.
 struct Location {
@@ -48,14 +71,13 @@ struct Location {
 };
 
 // Buffered input over one or more sources read in turn as one stream: bytes
-// are read in large blocks and scanned from memory. Each source stays apart
-// from the next: a UTF-8 byte-order mark at its start is dropped, and its
-// end ends its last line (a line feed is supplied when it has none), so that
-// no word runs from one source into the next. Before each read that
-// may wait the wait hook runs, so that everything written so far is on the
-// screen; returning false ends the input instead (the output has failed).
-// The reader may hand over a prompt: a source that draws it gets it with the
-// first read that waits.
+// are read in large blocks and scanned from memory. Each source's bytes pass
+// through the filters of source_filters.h first (UTF-16, byte-order mark,
+// line ends), so every line here ends in a line feed and no word runs from
+// one source into the next. Before each read that may wait the wait hook
+// runs, so that everything written so far is on the screen; returning false
+// ends the input instead (the output has failed). The reader may hand over
+// a prompt: a source that draws it gets it with the first read that waits.
 class Input {
  public:
   using WaitHook = std::function<bool()>;
@@ -64,7 +86,7 @@ class Input {
   using FailureHook = std::function<void(const Source& source, int error)>;
 
   // `sources` holds at least one source; `capacity` is raised to
-  // kMinCapacity, which holds a byte-order mark.
+  // kMinCapacity, which holds a byte-order mark to be told.
   static constexpr std::size_t kMinCapacity = 4;
   explicit Input(std::vector<Source> sources, std::size_t capacity = 1 << 16);
   explicit Input(Source source, std::size_t capacity = 1 << 16);
@@ -113,9 +135,6 @@ class Input {
   // One read of the current source into [at, at + capacity), after the wait
   // hook when it may wait; kStopped when the hook ends the input.
   long read_source(char* at, std::size_t capacity);
-  // At a source's start, with `n` bytes read into the buffer: reads on while
-  // they could still be a byte-order mark; returns the mark's size, or 0.
-  long take_byte_order_mark(long& n);
 
   static constexpr long kStopped = -2;
 
@@ -134,13 +153,6 @@ class Input {
   int64_t counted_line_ = 1;
   Location last_;
   bool ended_ = false;
-  bool at_source_start_ = true;  // nothing read yet from the current source
-  bool open_line_ = false;       // its last byte read was not a line feed
-  bool source_over_ = false;     // it has ended: go on to the next
-  // A read's outcome (end, failure, stop) that came while a byte-order mark
-  // was being told, acted on after the bytes before it.
-  std::optional<long> deferred_;
-  int deferred_error_ = 0;
 };
 
 #endif  // GRID_DISTANCE_INPUT_H_

@@ -50,63 +50,29 @@ TEST(InputTest, ReadsSourcesInTurn) {
   EXPECT_EQ(failures, std::vector<std::string>{"b:" + std::to_string(ENOENT)});
 }
 
-// A UTF-8 byte-order mark is dropped at the start of every source, however
-// the reads cut it; anywhere else, or cut short by the end, it is text. The
-// line feed that ends a source's last line is supplied only between sources.
-TEST(InputTest, ByteOrderMarks) {
-  const std::string mark = "\xef\xbb\xbf";
-  const struct {
-    std::vector<std::string> sources;
-    std::string read;
-  } cases[] = {
-      {{mark + "1 2\n", mark + "3"}, "1 2\n3"},
-      {{mark, mark + mark + "4"}, mark + "4"},
-      {{"5" + mark, "\xef\xbb", "\xef"}, "5" + mark + "\n\xef\xbb\n\xef"},
-      {{"\xef\xbb"
-        "6",
-        "\xef"
-        "7\n"},
-       "\xef\xbb"
-       "6\n\xef"
-       "7\n"},
-  };
-  for (const auto& c : cases) {
-    for (const std::size_t piece : {1, 2, 1 << 20}) {
-      std::vector<Source> sources;
-      for (const std::string& text : c.sources) {
-        sources.push_back(memory_source(text, piece));
-      }
-      Input in(std::move(sources), 1);
-      EXPECT_EQ(read_all(in), c.read) << c.sources[0] << " piece " << piece;
-    }
-  }
-}
-
-// A source that fails right after the start of a mark: the bytes before the
-// failure are text, and the failure is told after them.
-TEST(InputTest, FailureAfterPartOfAMark) {
-  int reads = 0;
+// Every source passes through the filters (source_filters_test.cc tests
+// each): marks dropped, UTF-16 decoded and lone carriage returns ending
+// lines, source by source, so lines are counted on what the filters give.
+TEST(InputTest, SourcesAreFiltered) {
   std::vector<Source> sources;
-  sources.push_back(
-      named("a", reading([&](char* buffer, std::size_t, std::string_view) {
-              if (reads++ > 0) {
-                errno = EIO;
-                return -1L;
-              }
-              buffer[0] = '\xef';
-              return 1L;
-            })));
-  sources.push_back(named("b", memory_source("8")));
-  Input in(std::move(sources));
-  std::string text;
-  in.set_failure_hook(
-      [&](const Source& source, int) { text += "[" + source.name + "]"; });
-  while (in.peek() >= 0) {
-    text.push_back(static_cast<char>(in.peek()));
+  sources.push_back(named("a", memory_source("\xef\xbb\xbf"
+                                             "1\r2",
+                                             1)));
+  sources.push_back(named("b", memory_source(std::string("\xff\xfe\r\0"
+                                                         "3\0",
+                                                         6))));
+  Input in(std::move(sources), 1);
+  std::vector<std::string> seen;
+  while (in.fill()) {
+    const char c = *in.cursor();
+    const Location where = in.location_of(in.cursor());
+    seen.push_back(std::string(1, c) + "@" + where.source->name + ":" +
+                   std::to_string(where.line));
     in.advance();
   }
-  EXPECT_EQ(text, "\xef[a]\n8");
-  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"1@a:1", "\n@a:1", "2@a:2", "\n@a:2",
+                                      "\n@b:1", "3@b:2", "\n@b:2"}));
 }
 
 // Lines are counted per source, across blocks; the end is placed at the

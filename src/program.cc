@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,11 +121,25 @@ int run_program(int argc, char* argv[]) {
       break;
   }
 
+  // A source that is the output file itself is not read (as cat does):
+  // it would read back what the program writes to it, without end.
+  const std::optional<FileId> output = regular_file_id(STDOUT_FILENO);
+  const bool input_is_output =
+      output && regular_file_id(STDIN_FILENO) == output;
   std::vector<Source> sources;
   for (const std::string& operand : line.operands) {
-    sources.push_back(operand == "-" ? standard_input() : file_source(operand));
+    if (operand != "-") {
+      sources.push_back(file_source(operand, output));
+    } else if (input_is_output) {
+      sources.push_back(refused_as_output(standard_input()));
+    } else {
+      sources.push_back(standard_input());
+    }
   }
-  if (sources.empty()) sources.push_back(standard_input());
+  if (sources.empty()) {
+    sources.push_back(input_is_output ? refused_as_output(standard_input())
+                                      : standard_input());
+  }
   // Blocks of the output's largest piece, for the same reason.
   Input in(std::move(sources), kMaxPiece);
   Output out(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO),

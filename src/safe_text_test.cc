@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -33,17 +34,13 @@ std::string utf8_of(uint32_t c) {
   return out;
 }
 
-// Every byte as \xHH.
-std::string escaped(const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const char b : text) {
-    const auto c = static_cast<unsigned char>(b);
-    out += "\\x";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  }
-  return out;
+// A character as escaped in a UTF-8 locale: \u and four hex digits, or \U
+// and eight beyond the first plane.
+std::string code_point(uint32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, c > 0xFFFF ? "\\U%08x" : "\\u%04x",
+                static_cast<unsigned>(c));
+  return text;
 }
 
 // Quotes made in the C locale and, where the machine has one, in UTF-8.
@@ -77,12 +74,22 @@ TEST(SafeTextTest, Quotes) {
        "1\xc2\xa0"
        "2",
        false, "\"\\xef\\xbc\\x93\\xe2\\x88\\x921\\xc2\\xa02\"",
-       "\"\\xef\\xbc\\x93\\xe2\\x88\\x921\\xc2\\xa02\""},
+       "\"\\uff13\\u22121\\u00a02\""},
+      // Mathematical digits 1 and 2, superscript 2, small plus, heavy minus,
+      // modifier plus, an Arabic-Indic digit: look-alikes, named.
+      {"\xf0\x9d\x9f\xb7\xf0\x9d\x9f\xb8\xc2\xb2\xef\xb9\xa2\xe2\x9e\x96\xcb"
+       "\x96"
+       "\xd9\xa3",
+       false,
+       "\"\\xf0\\x9d\\x9f\\xb7\\xf0\\x9d\\x9f\\xb8\\xc2\\xb2\\xef\\xb9\\xa2\\xe"
+       "2\\x9e\\x96"
+       "\\xcb\\x96\\xd9\\xa3\"",
+       "\"\\U0001d7f7\\U0001d7f8\\u00b2\\ufe62\\u2796\\u02d6\\u0663\""},
       {"\xc3\xa9", true, "\"\\xc3\\xa9\"...", "\"\xc3\xa9\"..."},
       // U+202E, U+200B, U+0301 (combining), U+0085 (C1 control).
       {"\xe2\x80\xae\xe2\x80\x8b\xcc\x81\xc2\x85", false,
        "\"\\xe2\\x80\\xae\\xe2\\x80\\x8b\\xcc\\x81\\xc2\\x85\"",
-       "\"\\xe2\\x80\\xae\\xe2\\x80\\x8b\\xcc\\x81\\xc2\\x85\""},
+       "\"\\u202e\\u200b\\u0301\\u0085\""},
       // Overlong, surrogate, invalid continuation.
       {"\xc0\xaf\xed\xa0\x80\xc3(", false,
        "\"\\xc0\\xaf\\xed\\xa0\\x80\\xc3(\"",
@@ -107,11 +114,30 @@ TEST(SafeTextTest, Quotes) {
   std::setlocale(LC_CTYPE, restore.c_str());
 }
 
+// File names are quoted as coreutils quote them, where they need it.
+TEST(SafeTextTest, Names) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"points.txt", "points.txt"}, {"+1.txt", "+1.txt"},
+      {"#notes", "#notes"},         {"", "''"},
+      {"x:1: y", "'x:1: y'"},       {"my points.txt", "'my points.txt'"},
+      {"Zoe's", "'Zoe'\\''s'"},     {"a\"b", "'a\"b'"},
+      {"a\\b", "'a\\b'"},           {"a\nb", "'a\\x0ab'"},
+      {"\xc3\xa9", "'\\xc3\\xa9'"},  // in the C locale
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quoted_name(c.name, false), c.shown) << c.name;
+  }
+}
+
 // The tables against Unicode's data at the edges of every range: format
 // characters and fillers, which show as nothing, are escaped everywhere; the
 // look-alikes of blanks, signs and digits in quotes only (a file name shows
-// them as they are). Outside the tables a character stays as typed when the
-// C library calls it printable and at least a column wide.
+// them as they are), each written as its code point. Outside the tables a
+// character stays as typed when the C library calls it printable and at
+// least a column wide.
 TEST(SafeTextTest, TablesAtTheEdgesOfEveryRange) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows's C library has no UTF-8 character type: quotes "
@@ -122,7 +148,7 @@ TEST(SafeTextTest, TablesAtTheEdgesOfEveryRange) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   for (const TableEdge& edge : kTableEdges) {
     const std::string text = utf8_of(edge.code);
-    const std::string hex = escaped(text);
+    const std::string hex = code_point(edge.code);
     const bool shown = std::iswprint(static_cast<std::wint_t>(edge.code)) &&
                        ::wcwidth(static_cast<wchar_t>(edge.code)) >= 1;
     const std::string as_is = shown ? text : hex;

@@ -41,29 +41,35 @@ def where(line, name):
     return b"" if line is None else name + b":" + str(line).encode() + b": "
 
 
-def skipped(line, pair):
+def skipped(line, pair, more):
     """What an error line about input not typed at a terminal adds: the pair
     skipped with the rejected word, which began on the word's line (None),
-    on an earlier line (a number), or in an earlier file (NAME:LINE)."""
+    on an earlier line (a number), or in an earlier file (NAME:LINE); and
+    how many more words the rest of the line took with it."""
     if line is None:
         return b""
     if pair is None:
-        return b"; the pair is skipped"
-    if isinstance(pair, int):
-        pair = b"line " + str(pair).encode()
-    return b"; the pair from " + pair + b" is skipped"
+        text = b"; the pair is skipped"
+    else:
+        if isinstance(pair, int):
+            pair = b"line " + str(pair).encode()
+        text = b"; the pair from " + pair + b" is skipped"
+    if more:
+        text += (b", and %d more word%s on the line" %
+                 (more, b"" if more == 1 else b"s"))
+    return text
 
 
-def not_coordinate(quoted, line=1, name=STDIN, pair=None):
+def not_coordinate(quoted, line=1, name=STDIN, pair=None, more=0):
     return (b"grid-distance: " + where(line, name) + quoted +
             b" is not a whole number from -2147483648 to 2147483647" +
-            skipped(line, pair) + b"\n")
+            skipped(line, pair, more) + b"\n")
 
 
-def out_of_range(quoted, line=1, name=STDIN, pair=None):
+def out_of_range(quoted, line=1, name=STDIN, pair=None, more=0):
     return (b"grid-distance: " + where(line, name) + quoted +
-            b" is outside -2147483648 to 2147483647" + skipped(line, pair) +
-            b"\n")
+            b" is outside -2147483648 to 2147483647" +
+            skipped(line, pair, more) + b"\n")
 
 
 EXAMPLE = report(b"3 , 4", b"6 , 2", b"3 , 2", b"3")
@@ -159,18 +165,19 @@ CASES = [
     ("ends after blank lines", b"3 4\n6\n\n\n", P1 + P2 + b"\n",
      ended_inside(4), 1),
     ("bad first point is asked again", b"abc 1\n3 4\n6 2\n",
-     P1 + P1 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"abc"'), 1),
+     P1 + P1 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"abc"', more=1), 1),
     ("bad second point skips the pair", b"3 4\n6 x\n3 4\n6 2\n",
      P1 + P2 + P1 + P2 + EXAMPLE + P1 + b"\n",
      not_coordinate(b'"x"', 2, pair=1), 1),
     ("the rest of the line goes with the pair", b"1 2 3 x 5 6\n3 4 6 2\n",
-     P1 + P2 + P1 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"x"'), 1),
+     P1 + P2 + P1 + P2 + EXAMPLE + P1 + b"\n", not_coordinate(b'"x"', more=2),
+     1),
     ("text right after a number", b"3 4\n6x 2\n3 4 6 2\n",
      P1 + P2 + P1 + P2 + EXAMPLE + P1 + b"\n",
-     not_coordinate(b'"6x"', 2, pair=1), 1),
+     not_coordinate(b'"6x"', 2, pair=1, more=1), 1),
     ("lone sign, decimal point", b"- 1\n3.5\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
-     not_coordinate(b'"-"') + not_coordinate(b'"3.5"', 2), 1),
+     not_coordinate(b'"-"', more=1) + not_coordinate(b'"3.5"', 2), 1),
     ("out of range", b"3 2147483648\n-2147483649\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      out_of_range(b'"2147483648"') + out_of_range(b'"-2147483649"', 2), 1),
@@ -199,7 +206,7 @@ CASES = [
      P1 + P2 + EXAMPLE + P1 + b"\n", b"", 0),
     ("a byte-order mark elsewhere is text", b"3 4 6 2\n\xef\xbb\xbf1 1 1 1\n",
      P1 + P2 + EXAMPLE + P1 + P1 + b"\n",
-     not_coordinate(b'"\\xef\\xbb\\xbf1"', 2), 1),
+     not_coordinate(b'"\\xef\\xbb\\xbf1"', 2, more=3), 1),
 ]
 
 
@@ -234,7 +241,8 @@ class ConsoleTest(unittest.TestCase):
             self.assertEqual((result.stdout, result.stderr, result.returncode),
                              (P1 + P2 + EXAMPLE + P1 + b"\n", b"", 0))
         else:
-            self.assertEqual(result.stderr, not_coordinate(b'"\\x1a1"', 3))
+            self.assertEqual(result.stderr,
+                             not_coordinate(b'"\\x1a1"', 3, more=1))
 
     def test_input_from_dev_null(self):
         with open(os.devnull, "rb") as null:
@@ -514,8 +522,8 @@ class OutputFailureTest(unittest.TestCase):
 
 class WholeWordTest(unittest.TestCase):
     """A rejected word is quoted from its first byte when its beginning was
-    read for the point now asked again; from the rejected byte when its
-    beginning completed a point or a report."""
+    read for the pair now skipped; from the rejected byte when its
+    beginning completed a report."""
 
     # (a line of input, its error line); a complete pair follows it
     CASES = [
@@ -535,10 +543,18 @@ class WholeWordTest(unittest.TestCase):
         (b"1." + b"x" * 31, not_coordinate(b'"1.' + b"x" * 30 + b'"...')),
         (b"1" + b"x" * 40, not_coordinate(b'"1' + b"x" * 31 + b'"...')),
         (b"0" * 40 + b"1x", not_coordinate(b'"' + b"0" * 32 + b'"...')),
-        # The word began in the first point, which is read.
-        (b"1 2x", not_coordinate(b'"x"')),
-        (b"1-2.5", not_coordinate(b'".5"')),
-        (b"1-2-3x", not_coordinate(b'"x"')),
+        # Digits that go on into anything else are no number at all, however
+        # many there are.
+        (b"99999999999abc", not_coordinate(b'"99999999999abc"')),
+        (b"99999999999.5", not_coordinate(b'"99999999999.5"')),
+        (b"-99999999999-1", not_coordinate(b'"-99999999999-1"')),
+        (b"1 99999999999x", not_coordinate(b'"99999999999x"')),
+        # The word began in the first point: the pair is skipped, so the
+        # word is quoted from its start.
+        (b"1 2x", not_coordinate(b'"2x"')),
+        (b"1-2.5", not_coordinate(b'"1-2.5"')),
+        (b"1-2-3x", not_coordinate(b'"1-2-3x"')),
+        (b"1 2 3-x", not_coordinate(b'"3-x"')),
     ]
 
     def test_quotes(self):
@@ -567,15 +583,25 @@ class LocaleTest(unittest.TestCase):
             # (input word, quote in C, quote in UTF-8)
             # Look-alikes of digits, signs and blanks are escaped: U+FF13,
             # U+2212, U+00A0, U+3000.
-            (self.FULLWIDTH_3, b'"\\xef\\xbc\\x93"', b'"\\xef\\xbc\\x93"'),
-            ("\u22125".encode(), b'"\\xe2\\x88\\x925"', b'"\\xe2\\x88\\x925"'),
-            ("1\u00a02".encode(), b'"1\\xc2\\xa02"', b'"1\\xc2\\xa02"'),
-            ("\u30001".encode(), b'"\\xe3\\x80\\x801"', b'"\\xe3\\x80\\x801"'),
+            (self.FULLWIDTH_3, b'"\\xef\\xbc\\x93"', b'"\\uff13"'),
+            ("\u22125".encode(), b'"\\xe2\\x88\\x925"', b'"\\u22125"'),
+            ("1\u00a02".encode(), b'"1\\xc2\\xa02"', b'"1\\u00a02"'),
+            ("\u30001".encode(), b'"\\xe3\\x80\\x801"', b'"\\u30001"'),
+            # Mathematical, superscript and Devanagari digits, small and
+            # heavy signs, modifier signs: each named by its code point.
+            ("\U0001d7f7\U0001d7f8".encode(),
+             b'"\\xf0\\x9d\\x9f\\xb7\\xf0\\x9d\\x9f\\xb8"',
+             b'"\\U0001d7f7\\U0001d7f8"'),
+            ("\u00b2\u0967".encode(), b'"\\xc2\\xb2\\xe0\\xa5\\xa7"',
+             b'"\\u00b2\\u0967"'),
+            ("\ufe62\u2795\u2796\u02d6\u02d71".encode(),
+             b'"\\xef\\xb9\\xa2\\xe2\\x9e\\x95\\xe2\\x9e\\x96\\xcb\\x96\\xcb\\x971"',
+             b'"\\ufe62\\u2795\\u2796\\u02d6\\u02d71"'),
             ("\u4e2d".encode(), b'"\\xe4\\xb8\\xad"', '"\u4e2d"'.encode()),
             (b"1" + self.E_ACUTE, b'"1\\xc3\\xa9"', b'"1' + self.E_ACUTE + b'"'),
-            (b"a" + rlo + b"b", b'"a\\xe2\\x80\\xaeb"', b'"a\\xe2\\x80\\xaeb"'),
-            (zwsp, b'"\\xe2\\x80\\x8b"', b'"\\xe2\\x80\\x8b"'),
-            (b"\xc2\xad", b'"\\xc2\\xad"', b'"\\xc2\\xad"'),  # soft hyphen
+            (b"a" + rlo + b"b", b'"a\\xe2\\x80\\xaeb"', b'"a\\u202eb"'),
+            (zwsp, b'"\\xe2\\x80\\x8b"', b'"\\u200b"'),
+            (b"\xc2\xad", b'"\\xc2\\xad"', b'"\\u00ad"'),  # soft hyphen
             (b"\xc3(", b'"\\xc3("', b'"\\xc3("'),   # invalid sequence
             (b"\xed\xa0\x80", b'"\\xed\\xa0\\x80"', b'"\\xed\\xa0\\x80"'),
             (b"\x1b[2J\x7f", b'"\\x1b[2J\\x7f"', b'"\\x1b[2J\\x7f"'),
@@ -607,7 +633,7 @@ class LocaleTest(unittest.TestCase):
                            check=True, capture_output=True, timeout=120)
             env = dict(os.environ, LOCPATH=folder, LC_ALL="en_US.ISO-8859-1")
             result = run(b"\xe9 " + self.E_ACUTE + b"\n3 4 6 2\n", env=env)
-        self.assertEqual(result.stderr, not_coordinate(b'"\\xe9"'))
+        self.assertEqual(result.stderr, not_coordinate(b'"\\xe9"', more=1))
 
     def test_file_names_are_shown_safely(self):
         # Windows forbids control characters in file names and passes
@@ -618,7 +644,7 @@ class LocaleTest(unittest.TestCase):
             name = os.path.join(folder.encode(), typed)
             with open(name, "wb") as f:
                 f.write(b"x\n")
-            shown = folder.encode() + b"/" + shown
+            shown = b"'" + folder.encode() + b"/" + shown + b"'"
             result = run(b"", args=[name], env=self.UTF8)
             self.assertEqual(result.stderr, not_coordinate(b'"x"', 1, shown))
 
@@ -706,22 +732,32 @@ class OperandTest(unittest.TestCase):
             f.write(data)
         return path
 
-    def test_files_read_as_one_stream_like_cat(self):
+    def test_files_read_as_one_stream(self):
         a = self.file("a", b"3 4\n6")      # ends inside a line
-        b = self.file("b", b" 2\n1 1\n")
+        b = self.file("b", b"2\n1 1\n")
         c = self.file("c", b"1 1\n")
         for args in [[a, b, c], [a, "-", c], ["--", a, b, c]]:
             with self.subTest(args):
-                stdin = b" 2\n1 1\n" if "-" in args else b""
+                stdin = b"2\n1 1\n" if "-" in args else b""
                 result = run(stdin, args=args)
                 self.assertEqual(result.stdout,
                                  P1 + P2 + EXAMPLE + P1 + P2 +
                                  report(b"1 , 1", b"1 , 1", b"0 , 0", b"0") +
                                  P1 + b"\n")
                 self.assertEqual((result.stderr, result.returncode), (b"", 0))
-        catted = run_command(["sh", "-c", 'a=$1 b=$2 c=$3; shift 3; cat "$a" "$b" "$c" | "$@"',
-             "sh", a, b, c, *COMMAND], capture_output=True)
-        self.assertEqual(catted.stdout, run(b"", args=[a, b, c]).stdout)
+
+    def test_files_stand_apart_unlike_cat(self):
+        # As README says: cat would run "3" into "4"; here the end of a
+        # ends its line, and b's byte-order mark is dropped.
+        a = self.file("a", b"1 2 3")
+        b = self.file("b", b"\xef\xbb\xbf4 5 6 7 8\n")
+        args = ["--format=csv", "--no-header"]
+        result = run(b"", args=args + [a, b])
+        self.assertEqual(result.stdout, b"1,2,3,4,2,-2,2\n5,6,7,8,2,-2,2\n")
+        catted = run_command(
+            ["sh", "-c", 'a=$1 b=$2; shift 2; cat "$a" "$b" | "$@"', "sh", a,
+             b, *COMMAND, *args], capture_output=True)
+        self.assertNotEqual(catted.stdout, result.stdout)
 
     def test_unreadable_files_are_reported_and_skipped(self):
         a = self.file("a", b"3 4\n")
@@ -778,7 +814,7 @@ class OperandTest(unittest.TestCase):
              b"a", not_coordinate(b'"1x"', 2, b"a")),
             ([b"3 4 6 2\n0 0 x 5", b"1 1 1 1\n"],
              b"3,4,6,2,3,2,3\n1,1,1,1,0,0,0\n",
-             b"a", not_coordinate(b'"x"', 2, b"a")),
+             b"a", not_coordinate(b'"x"', 2, b"a", more=1)),
             ([b"\xef\xbb\xbf3 4\r\n", b"\xef\xbb\xbf6 2\r\n"], b"3,4,6,2,3,2,3\n",
              None, b""),
         ]
@@ -792,6 +828,53 @@ class OperandTest(unittest.TestCase):
                     b": a:", b": " + names[0].encode() + b":").replace(
                     b": b:", b": " + names[1].encode() + b":"))
 
+
+    @unittest.skipIf(WINDOWS, "Windows gives no file identity to compare "
+                     "(see README, Platforms)")
+    def test_input_file_is_output_file(self):
+        a = self.file("a", b"3 4 6 2\n")
+        out = self.file("out", b"0 0 3 5\n")
+        for args, how in [([a, out, a], "operand"), ([a, "-"], "standard input"),
+                          ([], "standard input")]:
+            with self.subTest(how, args=args):
+                with open(out, "wb") as f:
+                    f.write(b"0 0 3 5\n")
+                with open(out, "rb") as stdin, open(out, "ab") as stdout:
+                    result = run_command(
+                        [*COMMAND, "--format=csv", "--no-header", *args],
+                        stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                        env=C_LOCALE)
+                name = out.encode() if how == "operand" else STDIN
+                self.assertEqual(result.stderr, b"grid-distance: " + name +
+                                 b": input file is output file\n")
+                self.assertEqual(result.returncode, 1)
+                with open(out, "rb") as f:
+                    written = f.read()
+                self.assertEqual(written, b"0 0 3 5\n" + b"3,4,6,2,3,2,3\n" *
+                                 args.count(a))
+
+    def test_names_quoted_where_they_need_it(self):
+        spaced = self.file("my points.txt", b"3 4 6 2\nx\n")
+        quote = self.file("Zo\u00eb's", b"y\n")
+        result = run(b"", args=[spaced, quote, "x:1: y"], cwd=self.folder)
+        folder = self.folder.encode()
+        self.assertEqual(
+            result.stderr,
+            not_coordinate(b'"x"', 2, b"'" + folder + b"/my points.txt'") +
+            not_coordinate(b'"y"', 1, b"'" + folder + b"/Zo\\xc3\\xab'\\''s'") +
+            b"grid-distance: 'x:1: y': No such file or directory\n")
+        self.assertEqual(result.returncode, 1)
+
+    @unittest.skipIf(WINDOWS, "descriptor limits are set with ulimit on Unix")
+    def test_more_files_than_descriptors(self):
+        names = [self.file("f%03d" % k, b"%d 0 0 0\n" % k) for k in range(200)]
+        result = run_command(
+            ["sh", "-c", 'ulimit -n 64 && exec "$@"', "sh", *COMMAND,
+             "--format=csv", "--no-header", *names],
+            capture_output=True, env=C_LOCALE)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.stdout, b"".join(
+            b"%d,0,0,0,%d,0,%d\n" % (k, -k, k) for k in range(200)))
 
     def test_end_of_input_names_the_last_line_read(self):
         a = self.file("a", b"3 4\n6\n")
@@ -819,39 +902,67 @@ class BatchTest(unittest.TestCase):
     CASES = [
         ("pair per line, bad first point",
          b"3 4 6 2\n" + BAD_X1 + b"\n1 1 2 2\n", [A, C],
-         not_coordinate(b'"x"', 2), 1),
+         not_coordinate(b'"x"', 2, more=3), 1),
         ("pair per line, bad second point",
          b"3 4 6 2\n" + BAD_Y2 + b"\n1 1 2 2\n", [A, C],
          not_coordinate(b'"y"', 2), 1),
         ("pair per line, out of range",
          b"3 4 6 2\n" + HUGE_X2 + b"\n1 1 2 2\n", [A, C],
-         out_of_range(b'"9999999999"', 2), 1),
+         out_of_range(b'"9999999999"', 2, more=1), 1),
         # A bad first point leaves its second point to start the next pair:
         # nothing can tell the two apart.
         ("point per line, bad first point",
          b"3 4\n6 2\nx 0\n3 5\n1 1\n2 2\n",
          [A, (b"3", b"5", b"1", b"1", b"-2", b"4", b"4")],
-         not_coordinate(b'"x"', 3) + ended_inside(6), 1),
+         not_coordinate(b'"x"', 3, more=1) + ended_inside(6), 1),
         ("point per line, bad second point",
          b"3 4\n6 2\n0 0\n3 y\n1 1\n2 2\n", [A, C],
          not_coordinate(b'"y"', 4, pair=3), 1),
         ("point per line, out of range",
          b"3 4\n6 2\n0 0\n9999999999 5\n1 1\n2 2\n", [A, C],
-         out_of_range(b'"9999999999"', 4, pair=3), 1),
+         out_of_range(b'"9999999999"', 4, pair=3, more=1), 1),
         # All on one line: the rest of the line goes with the pair.
         ("one line, bad first point",
-         b"3 4 6 2 " + BAD_X1 + b" 1 1 2 2\n", [A], not_coordinate(b'"x"'), 1),
+         b"3 4 6 2 " + BAD_X1 + b" 1 1 2 2\n", [A],
+         not_coordinate(b'"x"', more=7), 1),
         ("one line, bad second point",
-         b"3 4 6 2 " + BAD_Y2 + b" 1 1 2 2\n", [A], not_coordinate(b'"y"'), 1),
+         b"3 4 6 2 " + BAD_Y2 + b" 1 1 2 2\n", [A],
+         not_coordinate(b'"y"', more=4), 1),
         ("one line, out of range",
          b"3 4 6 2 " + HUGE_X2 + b" 1 1 2 2\n", [A],
-         out_of_range(b'"9999999999"'), 1),
+         out_of_range(b'"9999999999"', more=5), 1),
         ("good pairs", b"3 4 6 2\n0 0 3 5\n", [A, B], b"", 0),
     ]
-    # The same files with CR LF line ends: the same records and errors.
+    # The same files with CR LF line ends, with lone CRs (old Mac files), and
+    # in UTF-16 of either byte order with CR LF (Windows' "Unicode text"):
+    # the same records and errors, on the same lines.
     CASES += [(layout.replace("pair per line", "CRLF"),
                data.replace(b"\n", b"\r\n"), values, stderr, status)
               for layout, data, values, stderr, status in CASES[:3]]
+    CASES += [(layout.replace("pair per line", "CR"),
+               data.replace(b"\n", b"\r"), values, stderr, status)
+              for layout, data, values, stderr, status in CASES[:3]]
+    CASES += [(layout.replace("pair per line", "UTF-16" + order),
+               mark + data.decode().replace("\n", "\r\n").encode(codec),
+               values, stderr, status)
+              for layout, data, values, stderr, status in CASES[:3]
+              for order, mark, codec in [("LE", b"\xff\xfe", "utf-16-le"),
+                                         ("BE", b"\xfe\xff", "utf-16-be")]]
+    CASES += [
+        # An unpaired surrogate is shown by the bytes UTF-8 would give it.
+        ("UTF-16 surrogate", b"\xff\xfe" + "3 4 6 2\n0 0 \ud800 5\n1 1 2 2\n"
+         .encode("utf-16-le", "surrogatepass"), [A, C],
+         not_coordinate(b'"\\xed\\xa0\\x80"', 2, more=1), 1),
+        # The words lost with the rest of the line are counted.
+        ("many pairs on a line",
+         b"3 4 6 2 0 0 3 x 1 1 2 2 0 0 3 5\n1 1 2 2\n", [A, C],
+         not_coordinate(b'"x"', 1, more=8), 1),
+        ("a word cut in the pair", b"3 4 6 2\n0 0 3x 5 6\n1 1 2 2\n", [A, C],
+         not_coordinate(b'"3x"', 2, more=2), 1),
+        ("lone CR, many pairs",
+         b"1 1 2 2\r5 x 7 8\r3 4 6 2\r0 0 3 5\r", [C, A, B],
+         not_coordinate(b'"x"', 2, more=2), 1),
+    ]
 
     @staticmethod
     def records(fmt, values):

@@ -189,9 +189,10 @@ class TerminalTest(unittest.TestCase):
         # keys, one of which recalls the history, or drop them: they must
         # be typed text, rejected as such, and no earlier point may be used
         # again. In UTF-8 they are characters: é is shown as typed, the
-        # full-width 5 escaped as a look-alike of a digit.
-        cases = [("LANG=C", '"\\xc3\\xa9"'), ("LANG=C.UTF-8", '"\u00e9"')]
-        for locale, e_acute in cases:
+        # full-width 5 named by its code point as a look-alike of a digit.
+        cases = [("LANG=C", '"\\xc3\\xa9"', '"\\xef\\xbc\\x95"'),
+                 ("LANG=C.UTF-8", '"\u00e9"', '"\\uff15"')]
+        for locale, e_acute, five in cases:
             with self.subTest(locale):
                 self.start("env -u LC_ALL -u LC_CTYPE " + locale + " " +
                            shlex.join(COMMAND))
@@ -207,7 +208,7 @@ class TerminalTest(unittest.TestCase):
                 self.screen.enter("\u00e9 7")
                 self.screen.wait_for_lines(10, [
                     FIRST + " \uff15 7",
-                    not_coordinate('"\\xef\\xbc\\x95"'),
+                    not_coordinate(five),
                     FIRST + " \u00e9 7",
                     not_coordinate(e_acute),
                     FIRST])

@@ -1,0 +1,33 @@
+#ifndef GRID_DISTANCE_SOURCE_FILTERS_H_
+#define GRID_DISTANCE_SOURCE_FILTERS_H_
+
+#include "input.h"
+
+// Small filters that a source's bytes pass through before the block reader,
+// each a rule of its own. Each returns the source with its read (and its
+// `ready`, which also holds while the filter has bytes to hand out) wrapped;
+// the name and the other fields stay.
+
+// A source that starts with a UTF-16 byte-order mark (FF FE, little-endian;
+// FE FF, big-endian) is decoded into UTF-8 and the mark dropped; any other
+// source passes unchanged. A surrogate without its partner becomes the three
+// bytes that UTF-8 would give its code point (ED A0 80 to ED BF BF), which
+// are not valid UTF-8 and so are rejected and shown as bytes; an odd last
+// byte becomes U+FFFD.
+Source decode_utf16(Source source);
+
+// A UTF-8 byte-order mark at the start of the source is dropped, however the
+// reads cut it; anywhere else it is text.
+Source drop_utf8_mark(Source source);
+
+// Every line ends in a line feed: a carriage return followed by a line feed
+// is one line feed, a lone carriage return (old Mac files) is a line feed,
+// and the end of a source that ends inside a line supplies a line feed, so
+// that nothing read from it runs on into the next source.
+Source end_lines(Source source);
+
+// The filters every source passes through, in order: UTF-16 (not for typed
+// text: a terminal's first keys are no mark), the UTF-8 mark, line ends.
+Source filtered(Source source);
+
+#endif  // GRID_DISTANCE_SOURCE_FILTERS_H_
