@@ -1,7 +1,8 @@
 // Runs the dialogue over arbitrary bytes and checks what it writes (see
 // expectations.h): against the rules of the dialogue, against a simple model
 // for input made only of numbers, the fast lane against the general path
-// alone, and every record format against the dialogue's reports.
+// alone, and every record format against the dialogue's reports; and the
+// same input read as records of every kind (--input) likewise.
 //
 // The first bytes of an input choose how it is run, each choice from a byte
 // of its own so that the fuzzer can vary one alone:
@@ -95,7 +96,8 @@ struct Run {
 // sizes. With `fail_after` set, writes to standard output fail once that
 // many bytes have been written.
 Run run(const Choices& c, Records records = {}, bool fast_lane = true,
-        std::size_t fail_after = SIZE_MAX, Drawing drawing = {}) {
+        std::size_t fail_after = SIZE_MAX, Drawing drawing = {},
+        InputFormat input = InputFormat::kWords) {
   auto state = std::make_shared<uint32_t>(c.pattern);
   auto unread = std::make_shared<std::size_t>(0);
   std::vector<Source> sources;
@@ -133,8 +135,8 @@ Run run(const Choices& c, Records records = {}, bool fast_lane = true,
       },
       c.small_output ? 1 : 1 << 16);
   Output err(string_writer(r.err));
-  r.status =
-      run_dialogue(in, out, err, c.style.errors, records, fast_lane, drawing);
+  r.status = run_dialogue(in, out, err, c.style.errors, records, fast_lane,
+                          drawing, input);
   if (fail_after == SIZE_MAX) {
     check(*unread == 0, "input not read to the end", r.out);
   }
@@ -181,6 +183,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Run general_records = run(c, Records{format, true}, false);
     check(general_records.out == records.out, "fast lane records differ",
           records.out);
+  }
+
+  // Read as records of every kind, the same input: a dialogue of the same
+  // shape, the same through the lane and without it, and records that hold
+  // its reports.
+  for (const InputFormat input : {InputFormat::kLines, InputFormat::kTsv,
+                                  InputFormat::kCsv, InputFormat::kJson}) {
+    const Run dialogue = run(c, Records{}, true, SIZE_MAX, {}, input);
+    expect::check_any(dialogue.out, dialogue.err, dialogue.status, c.style);
+    const Run general = run(c, Records{}, false, SIZE_MAX, {}, input);
+    check(general.out == dialogue.out, "fast lane output differs (records)",
+          dialogue.out);
+    check(general.err == dialogue.err, "fast lane errors differ (records)",
+          dialogue.err);
+    const Run records =
+        run(c, Records{Format::kCsv, true}, true, SIZE_MAX, {}, input);
+    check(
+        records.out == expect::records_of_dialogue(dialogue.out, Format::kCsv),
+        "records differ from the reports (records)", records.out);
+    check(records.status == dialogue.status,
+          "records' status differs (records)", records.err);
   }
 
   // With pictures: each lies between a report's Distance line and its two

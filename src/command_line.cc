@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -16,8 +17,8 @@ struct LongOption {
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"draw", false},      {"format", true},   {"help", false},
-    {"no-header", false}, {"version", false},
+    {"draw", false}, {"format", true},     {"help", false},
+    {"input", true}, {"no-header", false}, {"version", false},
 };
 
 CommandLine usage_error(std::string complaint) {
@@ -27,26 +28,35 @@ CommandLine usage_error(std::string complaint) {
   return line;
 }
 
-std::string valid_formats() {
+// The values an option that takes one accepts: --format's or --input's.
+template <std::size_t N>
+std::string valid_arguments(const std::string_view (&names)[N]) {
   std::string list;
-  for (const std::string_view name : kFormatNames) {
+  for (const std::string_view name : names) {
     list += list.empty() ? "'" : ", '";
     list += std::string(name) + "'";
   }
   return "valid arguments are " + list;
 }
 
-// The format that `value` names: a format's name, or the beginning of only
-// one name, as GNU tools take the values of options (argmatch). Sets
+std::string valid_arguments_of(std::string_view option) {
+  return option == "input" ? valid_arguments(kInputFormatNames)
+                           : valid_arguments(kFormatNames);
+}
+
+// The index of the name that `value` gives: a name, or the beginning of
+// only one name, as GNU tools take the values of options (argmatch). Sets
 // `ambiguous` when it begins more than one (the empty value begins all).
-std::optional<Format> format_abbreviated(std::string_view value,
-                                         bool& ambiguous) {
-  if (const auto exact = format_named(value)) return exact;
-  std::optional<Format> found;
+template <std::size_t N>
+std::optional<std::size_t> abbreviated(const std::string_view (&names)[N],
+                                       std::string_view value,
+                                       bool& ambiguous) {
+  std::optional<std::size_t> found;
   int matches = 0;
-  for (const std::string_view name : kFormatNames) {
-    if (name.substr(0, value.size()) == value) {
-      found = format_named(name);
+  for (std::size_t k = 0; k < N; ++k) {
+    if (names[k] == value) return k;
+    if (names[k].substr(0, value.size()) == value) {
+      found = k;
       ++matches;
     }
   }
@@ -69,12 +79,19 @@ std::string apply(CommandLine& line, std::string_view name,
     line.records.header = false;
   } else {
     bool ambiguous = false;
-    const auto format = format_abbreviated(value, ambiguous);
-    if (!format) {
+    const auto index = name == "input"
+                           ? abbreviated(kInputFormatNames, value, ambiguous)
+                           : abbreviated(kFormatNames, value, ambiguous);
+    if (!index) {
       return std::string(ambiguous ? "ambiguous" : "invalid") + " argument '" +
-             std::string(value) + "' for '--format'; " + valid_formats();
+             std::string(value) + "' for '--" + std::string(name) + "'; " +
+             valid_arguments_of(name);
     }
-    line.records.format = *format;
+    if (name == "input") {
+      line.input = static_cast<InputFormat>(*index);
+    } else {
+      line.records.format = static_cast<Format>(*index);
+    }
   }
   return {};
 }
@@ -121,7 +138,8 @@ std::string long_option(CommandLine& line, std::string_view argument,
   }
   if (found->takes_value && !has_value) {
     if (next == nullptr) {
-      return "option '" + full + "' requires an argument; " + valid_formats();
+      return "option '" + full + "' requires an argument; " +
+             valid_arguments_of(found->name);
     }
     value = *next;
     used_next = true;
@@ -194,6 +212,13 @@ or a pipe, the whole pair is skipped and reading starts again on the next
 line.
 
 Options:
+      --input=FORMAT   read FORMAT: 'words' (the default: coordinates
+                         separated by white space, as described above), or
+                         one pair per record: 'lines' (four coordinates on
+                         each line), 'tsv', 'csv' or 'json' (JSON Lines, the
+                         members x1 y1 x2 y2); a record that gives no pair
+                         is reported and skipped alone; tsv and csv may
+                         start with a header naming the columns
       --format=FORMAT  write FORMAT for each pair: 'dialogue' (the default:
                          prompts, the points, the path and the distance, as
                          on a terminal), or one record per pair and nothing

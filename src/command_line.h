@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "record.h"
+#include "record_reader.h"
 
 // What the command line asks for: the dialogue over the operands (files, "-"
 // for standard input, none for standard input), the help or the version, or
@@ -13,7 +14,8 @@ struct CommandLine {
   enum Action { kRun, kHelp, kVersion, kUsageError };
   Action action = kRun;
   std::vector<std::string> operands;
-  Records records;        // --format and --no-header
+  Records records;                          // --format and --no-header
+  InputFormat input = InputFormat::kWords;  // --input
   bool draw = false;      // --draw: the path pictured under each report
   std::string complaint;  // for kUsageError: what was wrong, one line
 };

@@ -47,8 +47,22 @@ TEST(CommandLineTest, Parses) {
        CommandLine::kUsageError,
        {},
        "option '--' is ambiguous; possibilities: '--draw' '--format' "
-       "'--help' "
-       "'--no-header' '--version'"},
+       "'--help' '--input' '--no-header' '--version'"},
+      {{"--input=xml"},
+       CommandLine::kUsageError,
+       {},
+       "invalid argument 'xml' for '--input'; valid arguments are "
+       "'words', 'lines', 'tsv', 'csv', 'json'"},
+      {{"--input="},
+       CommandLine::kUsageError,
+       {},
+       "ambiguous argument '' for '--input'; valid arguments are "
+       "'words', 'lines', 'tsv', 'csv', 'json'"},
+      {{"--in"},
+       CommandLine::kUsageError,
+       {},
+       "option '--input' requires an argument; valid arguments are "
+       "'words', 'lines', 'tsv', 'csv', 'json'"},
       {{"--format=xml"},
        CommandLine::kUsageError,
        {},
@@ -110,6 +124,31 @@ TEST(CommandLineTest, Formats) {
     EXPECT_EQ(line.action, CommandLine::kRun) << shown;
     EXPECT_EQ(line.records.format, c.format) << shown;
     EXPECT_EQ(line.records.header, c.header) << shown;
+    EXPECT_EQ(line.operands, c.operands) << shown;
+  }
+}
+
+// --input as --format: after = or as the next argument, option and value
+// shortened while they stay unambiguous, the last one counting.
+TEST(CommandLineTest, InputFormats) {
+  const struct {
+    Args args;
+    InputFormat input;
+    Args operands;
+  } cases[] = {
+      {{"a"}, InputFormat::kWords, {"a"}},
+      {{"--input=csv", "a"}, InputFormat::kCsv, {"a"}},
+      {{"--inp", "tsv", "a"}, InputFormat::kTsv, {"a"}},
+      {{"--i=j"}, InputFormat::kJson, {}},
+      {{"--input=l"}, InputFormat::kLines, {}},
+      {{"--input=w"}, InputFormat::kWords, {}},
+      {{"--input=json", "--input", "lines"}, InputFormat::kLines, {}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse_command_line(c.args);
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(line.action, CommandLine::kRun) << shown;
+    EXPECT_EQ(line.input, c.input) << shown;
     EXPECT_EQ(line.operands, c.operands) << shown;
   }
 }

@@ -94,6 +94,43 @@ std::string rejection_message(const Rejection& rejection, ErrorStyle style) {
   return message;
 }
 
+std::string record_rejected_message(const RecordRead& read, ErrorStyle style) {
+  const RecordProblem& problem = read.problem;
+  std::string text = place(read.where, style);
+  switch (problem.kind) {
+    case RecordProblem::kFieldCount:
+      text += std::to_string(problem.fields);
+      text += problem.fields == 1 ? " field, " : " fields, ";
+      text += problem.header_count ? "the header has " : "a pair has ";
+      text += std::to_string(problem.wanted);
+      break;
+    case RecordProblem::kBadValue:
+      text += printable(problem.name, style.utf8);
+      text += ": ";
+      text += problem.detail.empty()
+                  ? quoted(problem.text, problem.cut, style.utf8)
+                  : problem.detail;
+      text += problem.out_of_range
+                  ? " is outside -2147483648 to 2147483647"
+                  : " is not a whole number from -2147483648 to 2147483647";
+      break;
+    case RecordProblem::kMissing:
+      text += quoted(problem.name, false, style.utf8) + " is missing";
+      break;
+    case RecordProblem::kUnclosedQuote:
+      text += "a quoted field is not closed before the end of the input";
+      break;
+    case RecordProblem::kJsonSyntax:
+      text += "not JSON at byte " + std::to_string(problem.column) + ": " +
+              problem.detail;
+      break;
+    case RecordProblem::kNotObject:
+      text += "a record is a JSON object, not " + problem.detail;
+      break;
+  }
+  return text + "; the record is skipped";
+}
+
 std::string ended_inside_message(const Location& end, ErrorStyle style) {
   return place(end, style) + "input ended before both points were complete";
 }

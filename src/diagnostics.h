@@ -7,6 +7,7 @@
 #include "coordinate.h"
 #include "input.h"
 #include "output.h"
+#include "record_reader.h"
 
 // How error lines are written, from what the caller knows of the streams.
 struct ErrorStyle {
@@ -33,6 +34,8 @@ struct Rejection {
 // line, with places and quotes safe to show.
 std::string rejection_message(const Rejection& rejection, ErrorStyle style);
 std::string ended_inside_message(const Location& end, ErrorStyle style);
+// A record that gave no pair (`read.status` is kRejected), skipped.
+std::string record_rejected_message(const RecordRead& read, ErrorStyle style);
 std::string source_failed_message(const Source& source, int error,
                                   ErrorStyle style);
 std::string write_failed_message(int error);

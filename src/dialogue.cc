@@ -1,6 +1,8 @@
 #include "dialogue.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -26,15 +28,17 @@ static_assert(kMaxPairText <= Output::kMaxReserve);
 class Dialogue {
  public:
   Dialogue(Input& in, Output& out, Output& err, ErrorStyle style,
-           Records records, bool lane, Drawing drawing)
+           Records records, bool lane, Drawing drawing, InputFormat input)
       : in_(in),
         out_(out),
         err_(err),
         style_(style),
         records_(records),
-        // The lane writes reports without pictures.
-        lane_(lane && !drawing.on),
-        drawing_(drawing) {}
+        // The lane writes reports without pictures, and reads words,
+        // lines and separated fields.
+        lane_(lane && !drawing.on && input != InputFormat::kJson),
+        drawing_(drawing),
+        input_(input) {}
 
   int run();
 
@@ -46,10 +50,11 @@ class Dialogue {
   Outcome read_point(const Prompt& prompt, CoordinateRead (&pair)[4], int first,
                      Location& pair_start);
   void read(CoordinateRead& read, bool locate = false);
+  Outcome read_record(int32_t (&values)[4]);
   void ask(const Prompt& prompt);
   void settle_prompt();
-  void write_pair(const CoordinateRead (&point)[4]);
-  void run_fast_lane();
+  void write_pair(const int32_t (&values)[4]);
+  void run_fast_lane(fast_lane::Layout layout = {});
   void report_rejected(const Rejection& rejection);
   void complain(const std::string& message);
 
@@ -60,6 +65,8 @@ class Dialogue {
   const Records records_;
   const bool lane_;  // whole plain cycles may take the fast lane
   const Drawing drawing_;
+  const InputFormat input_;
+  RecordReader records_in_{input_};
   bool rejected_ = false;
   bool source_failed_ = false;  // a source could not be read
   bool read_any_ = false;       // a coordinate or rejected text has been read
@@ -89,7 +96,23 @@ int Dialogue::run() {
   CoordinateRead point[4];    // x1, y1, x2, y2
   const bool dialogue = records_.format == Format::kDialogue;
   out_.write(record_header(records_));
-  for (;;) {
+  while (input_ != InputFormat::kWords) {
+    if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal &&
+        records_in_.plain_columns(in_)) {
+      run_fast_lane(input_ == InputFormat::kLines
+                        ? fast_lane::Layout{fast_lane::Layout::kLines}
+                        : fast_lane::Layout{fast_lane::Layout::kFields,
+                                            records_in_.separator()});
+      if (out_.failed()) break;
+    }
+    int32_t values[4];
+    const Outcome outcome = read_record(values);
+    if (outcome == Outcome::kSkipped) continue;
+    if (outcome != Outcome::kRead) break;
+    write_pair(values);
+    if (out_.failed()) break;
+  }
+  while (input_ == InputFormat::kWords) {
     if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal) {
       run_fast_lane();
       if (out_.failed()) break;
@@ -107,7 +130,9 @@ int Dialogue::run() {
       inside_cycle = true;
       break;
     }
-    write_pair(point);
+    const int32_t values[4] = {point[0].value, point[1].value, point[2].value,
+                               point[3].value};
+    write_pair(values);
     if (out_.failed()) break;
   }
   in_.set_wait_hook(nullptr);
@@ -179,6 +204,25 @@ void Dialogue::read(CoordinateRead& read, bool locate) {
   read_any_ |= read.status != CoordinateRead::kEnd;
 }
 
+// Reads a record for the pair: both prompts are written, the second once
+// the record is read, so that the dialogue looks as when a line holds all
+// four numbers. A record that gives no pair is reported and skipped.
+Dialogue::Outcome Dialogue::read_record(int32_t (&values)[4]) {
+  ask(kFirstPrompt);
+  const RecordRead read = records_in_.read(in_);
+  settle_prompt();
+  if (read.status == RecordRead::kEnd || out_.failed()) return Outcome::kEnded;
+  if (read.status == RecordRead::kRejected) {
+    rejected_ = true;
+    complain(record_rejected_message(read, style_));
+    return Outcome::kSkipped;
+  }
+  ask(kSecondPrompt);
+  settle_prompt();
+  std::copy(std::begin(read.values), std::end(read.values), values);
+  return Outcome::kRead;
+}
+
 // Writes the prompt: in the dialogue, the end of the line before it at once,
 // and its text through the input, which hands it to a line editor that waits
 // for a line. Record formats have no prompts.
@@ -197,9 +241,7 @@ void Dialogue::settle_prompt() {
 
 // Writes the report or record of a pair. The dialogue's first report writes
 // the path in general notation; every other value is a plain whole number.
-void Dialogue::write_pair(const CoordinateRead (&point)[4]) {
-  const int32_t values[4] = {point[0].value, point[1].value, point[2].value,
-                             point[3].value};
+void Dialogue::write_pair(const int32_t (&values)[4]) {
   const bool general_path =
       records_.format == Format::kDialogue && !plain_path_;
   char* p = out_.reserve(kMaxPairText);
@@ -219,12 +261,12 @@ void Dialogue::write_pair(const CoordinateRead (&point)[4]) {
 
 // Hands the whole plain cycles buffered at a cycle's start to the fast lane,
 // which writes what this dialogue would, room after room of the output.
-void Dialogue::run_fast_lane() {
+void Dialogue::run_fast_lane(fast_lane::Layout layout) {
   for (;;) {
     const Output::Room room = out_.room(fast_lane::kRoom);
     const char* const start = in_.cursor();
-    const fast_lane::Stop stop = fast_lane::run(start, in_.limit(), room.begin,
-                                                room.end, records_.format);
+    const fast_lane::Stop stop = fast_lane::run(
+        start, in_.limit(), room.begin, room.end, records_.format, layout);
     if (stop.in == start) return;
     in_.skip_to(stop.in);
     out_.commit(stop.out);
@@ -251,6 +293,8 @@ void Dialogue::complain(const std::string& message) {
 }  // namespace
 
 int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style,
-                 Records records, bool fast_lane, Drawing drawing) {
-  return Dialogue(in, out, err, style, records, fast_lane, drawing).run();
+                 Records records, bool fast_lane, Drawing drawing,
+                 InputFormat input) {
+  return Dialogue(in, out, err, style, records, fast_lane, drawing, input)
+      .run();
 }

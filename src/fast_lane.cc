@@ -109,6 +109,42 @@ bool four_end(uint64_t ends) {
   return (fourth & (fourth - 1)) != 0;
 }
 
+// Whether the four words at the start of `words` in `window` are one record
+// as `K` lays it out (see Layout): no line feed from the first to the end of
+// the fourth; for kLines a line feed after the fourth before any other
+// word; for kFields nothing but line feeds before the first, one separator
+// between each two, and the line feed right after the fourth. The places
+// come from the masks alone, like the words'.
+template <Layout::Kind K>
+GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
+                                     char separator) {
+  unsigned start[4];
+  unsigned end[4];
+  for (int k = 0; k < 4; ++k) {
+    start[k] = trailing_zeros(words.starts);
+    end[k] = trailing_zeros(words.ends);
+    words.starts &= words.starts - 1;
+    words.ends &= words.ends - 1;
+  }
+  // Each end is the white-space byte after its word, within the window.
+  const uint64_t line_feeds = kernels::bytes_equal(window, '\n');
+  const uint64_t before_end = (uint64_t{1} << end[3]) - 1;
+  const uint64_t before_start = (uint64_t{1} << start[0]) - 1;
+  if ((line_feeds & before_end & ~before_start) != 0) return false;
+  if constexpr (K == Layout::kLines) {
+    const uint64_t after = line_feeds & ~before_end;
+    return after != 0 && (words.starts == 0 ||
+                          trailing_zeros(after) < trailing_zeros(words.starts));
+  } else {
+    bool fields =
+        (line_feeds & before_start) == before_start && window[end[3]] == '\n';
+    for (int k = 0; k < 3; ++k) {
+      fields &= (start[k + 1] == end[k] + 1) & (window[end[k]] == separator);
+    }
+    return fields;
+  }
+}
+
 // Takes the next word of `window` as a number: removes it from `words`,
 // sets `value` and `end` (the offset of the white space after it), and
 // echoes its text at `out` (moved past it). Returns whether it is plain
@@ -213,11 +249,18 @@ char* put(char* out, std::string_view text) {
 // to the end of the cycle's last number; or returns null, having written
 // what no one will commit, when the cycle is not plain and whole in the
 // window at `in`.
-template <Format F>
-char* write_cycle(const char*& in, char* out) {
+template <Format F, Layout::Kind K>
+char* write_cycle(const char*& in, char* out, char separator) {
   constexpr const Frame& frame = frame_of(F);
-  Words words = words_of(kernels::white_space(in));
+  uint64_t split = kernels::white_space(in);
+  if constexpr (K == Layout::kFields) {
+    split |= kernels::bytes_equal(in, separator);
+  }
+  Words words = words_of(split);
   if (!four_end(words.ends)) return nullptr;
+  if constexpr (K != Layout::kWords) {
+    if (!one_record<K>(in, words, separator)) return nullptr;
+  }
   if constexpr (F == Format::kDialogue) {
     out = put(out, kFirstPromptText);
     out = put(out, "\n");
@@ -262,31 +305,47 @@ char* write_cycle(const char*& in, char* out) {
   return put(out, frame.end);
 }
 
-template <Format F>
-Stop run_as(const char* in, const char* in_end, char* out, char* out_end) {
+template <Format F, Layout::Kind K>
+Stop run_as(const char* in, const char* in_end, char* out, char* out_end,
+            char separator) {
   while (static_cast<std::size_t>(in_end - in) >= kWindow + kReach &&
          static_cast<std::size_t>(out_end - out) >= kRoom) {
-    char* const end = write_cycle<F>(in, out);
+    char* const end = write_cycle<F, K>(in, out, separator);
     if (end == nullptr) break;
     out = end;
   }
   return {in, out};
 }
 
+template <Format F>
+Stop run_in(const char* in, const char* in_end, char* out, char* out_end,
+            Layout layout) {
+  switch (layout.kind) {
+    case Layout::kLines:
+      return run_as<F, Layout::kLines>(in, in_end, out, out_end, 0);
+    case Layout::kFields:
+      return run_as<F, Layout::kFields>(in, in_end, out, out_end,
+                                        layout.separator);
+    case Layout::kWords:
+      break;
+  }
+  return run_as<F, Layout::kWords>(in, in_end, out, out_end, 0);
+}
+
 }  // namespace
 Stop run(const char* in, const char* in_end, char* out, char* out_end,
-         Format format) {
+         Format format, Layout layout) {
   switch (format) {
     case Format::kTsv:
-      return run_as<Format::kTsv>(in, in_end, out, out_end);
+      return run_in<Format::kTsv>(in, in_end, out, out_end, layout);
     case Format::kCsv:
-      return run_as<Format::kCsv>(in, in_end, out, out_end);
+      return run_in<Format::kCsv>(in, in_end, out, out_end, layout);
     case Format::kJson:
-      return run_as<Format::kJson>(in, in_end, out, out_end);
+      return run_in<Format::kJson>(in, in_end, out, out_end, layout);
     case Format::kDialogue:
       break;
   }
-  return run_as<Format::kDialogue>(in, in_end, out, out_end);
+  return run_in<Format::kDialogue>(in, in_end, out, out_end, layout);
 }
 
 }  // namespace fast_lane

@@ -25,6 +25,16 @@ inline constexpr std::size_t kSlack = 16;
 // The room the output must offer for one more cycle.
 inline constexpr std::size_t kRoom = kMaxCycleOutput + kSlack;
 
+// How a cycle's numbers stand in the input: as words anywhere (the
+// dialogue's reading), as one line of four words (records of lines), or as
+// one line of four fields, each after the first following one separator
+// byte, the line ending right after the fourth (tsv: '\t', csv: ',' or ';').
+struct Layout {
+  enum Kind { kWords, kLines, kFields };
+  Kind kind = kWords;
+  char separator = 0;  // for kFields
+};
+
 // Where a run of the lane stopped in the input and in the output.
 struct Stop {
   const char* in;
@@ -39,9 +49,12 @@ struct Stop {
 // have room as above. Stops before the first cycle that is not, having
 // consumed only whole cycles: right after the fourth number of the last one.
 // `format` says what a cycle writes; for the dialogue, the path in plain
-// whole numbers (every report but the first).
+// whole numbers (every report but the first). With a `layout` of records,
+// a cycle is also one line as the layout says, begun after only white space
+// (kLines) or line feeds (kFields) since where the run starts, which must be
+// the start of a line or the end of a cycle taken before.
 Stop run(const char* in, const char* in_end, char* out, char* out_end,
-         Format format);
+         Format format, Layout layout = {});
 
 }  // namespace fast_lane
 

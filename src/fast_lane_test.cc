@@ -23,14 +23,15 @@ struct Outcome {
 };
 
 Outcome run(const std::string& input, std::size_t capacity, bool lane,
-            Records records = {}) {
+            Records records = {},
+            InputFormat input_format = InputFormat::kWords) {
   Outcome r;
   Source source = memory_source(input);
   source.name = "f";
   Input in(std::move(source), capacity);
   Output out(string_writer(r.out));
   Output err(string_writer(r.err));
-  r.status = run_dialogue(in, out, err, {}, records, lane);
+  r.status = run_dialogue(in, out, err, {}, records, lane, {}, input_format);
   return r;
 }
 
@@ -130,6 +131,96 @@ TEST(FastLaneTest, EveryByteValueAfterAndBetweenNumbers) {
         const Records records{format, true};
         ASSERT_EQ(run(input, 4096, true, records),
                   run(input, 4096, false, records))
+            << "byte " << b << " in " << input;
+      }
+    }
+  }
+}
+
+// Records read by the lane: a plain record of each layout is taken, one
+// that the record reader would read otherwise (or reject) is not; after a
+// record the lane stops at its line feed.
+TEST(FastLaneTest, TakesOnlyPlainRecords) {
+  const std::string room(fast_lane::kWindow + fast_lane::kReach, '\n');
+  using fast_lane::Layout;
+  const Layout lines{Layout::kLines};
+  const Layout tsv{Layout::kFields, '\t'};
+  const Layout csv{Layout::kFields, ','};
+  const Layout semicolons{Layout::kFields, ';'};
+  const struct {
+    Layout layout;
+    std::string record;  // after "1 1 1 1\n" in the layout's own form
+    bool taken;
+  } cases[] = {
+      {lines, "3 4 6 2", true},
+      {lines, "  3\t4 6   2  ", true},
+      {lines, "\n\n3 4 6 2", true},  // empty lines before it
+      {lines, "3 4 6\n2", false},    // over two lines
+      {lines, "3 4 6 2 5", false},   // a fifth number
+      {lines, "3 4 6 2 x", false},   // a fifth word
+      {lines, "3 4 6 2" + std::string(60, ' '), false},  // no end in sight
+      {tsv, "3\t4\t6\t2", true},
+      {tsv, "\n3\t4\t6\t2", true},
+      {tsv, "3\t4\t\t6\t2", false},  // an empty field
+      {tsv, "3 \t4\t6\t2", false},   // a blank in a field
+      {tsv, "3\t4\t6\t2\t", false},  // a fifth field
+      {tsv, "3\t4\t6\t2 ", false},
+      {tsv, " 3\t4\t6\t2", false},
+      {tsv, "3\t4\n6\t2", false},
+      {csv, "3,4,6,2", true},
+      {csv, "3,4,6,2,", false},
+      {csv, ",3,4,6,2", false},
+      {csv, "3,4,,6,2", false},
+      {csv, "3, 4,6,2", false},
+      {csv, "\"3\",4,6,2", false},
+      {csv, "3;4;6;2", false},
+      {semicolons, "3;4;6;2", true},
+      {semicolons, "3,4;6;2", false},
+  };
+  for (const auto& c : cases) {
+    const char separator =
+        c.layout.kind == Layout::kFields ? c.layout.separator : ' ';
+    const std::string first =
+        std::string("1") + separator + "1" + separator + "1" + separator + "1";
+    const std::string text = first + "\n" + c.record + "\n" + room;
+    std::vector<char> out(1 << 16);
+    const fast_lane::Stop stop =
+        fast_lane::run(text.data(), text.data() + text.size(), out.data(),
+                       out.data() + out.size(), Format::kCsv, c.layout);
+    const std::size_t end_of_record =
+        c.record.find_last_not_of(' ') + 1 + first.size() + 1;
+    EXPECT_EQ(static_cast<std::size_t>(stop.in - text.data()),
+              c.taken ? end_of_record : first.size())
+        << c.record;
+  }
+}
+
+// Every byte value between the fields of a record and after its last, in
+// each layout: the lane and the record reader alone agree on every byte
+// written, every error line and the status.
+TEST(FastLaneTest, RecordsAsTheRecordReaderReadsThem) {
+  const std::string room(fast_lane::kWindow + fast_lane::kReach, '\n');
+  const struct {
+    InputFormat format;
+    char separator;
+  } layouts[] = {{InputFormat::kLines, ' '},
+                 {InputFormat::kTsv, '\t'},
+                 {InputFormat::kCsv, ','}};
+  for (const auto& layout : layouts) {
+    const char s = layout.separator;
+    const std::string row = std::string("5") + s + "-6" + s + "7" + s + "8";
+    for (int b = 0; b < 256; ++b) {
+      const std::string c(1, static_cast<char>(b));
+      const std::string first =
+          std::string("1") + s + "2" + s + "3" + s + "4\n";
+      for (std::string input :
+           {first + row + c + "\n" + row + "\n", first + "5" + c + row + "\n",
+            first + "5" + s + c + "-6" + s + "7" + s + "8\n",
+            first + c + row + "\n"}) {
+        input += room;
+        const Records records{Format::kTsv, false};
+        ASSERT_EQ(run(input, 4096, true, records, layout.format),
+                  run(input, 4096, false, records, layout.format))
             << "byte " << b << " in " << input;
       }
     }

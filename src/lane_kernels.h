@@ -14,15 +14,15 @@
 #define GRID_DISTANCE_HAVE_NEON_KERNEL 1
 #endif
 
-// The three jobs of the fast lane that each instruction set does its own
-// way: telling which of a window of kWidth bytes are white space, as a bit
-// mask; reading a run of bytes as digits (whether they all are, and their
-// value); and writing the low eight digits of two numbers. The portable
-// kernel, on 64-bit words, is the reference and serves every target; an
-// SSE2 kernel (part of every x86-64) and a NEON kernel (part of every
-// AArch64) compare 16 bytes at once, gather the answers as bit masks and
-// weigh digits in vector lanes. The kernel of a build is chosen when
-// compiling, from the compiler's predefined macros;
+// The jobs of the fast lane that each instruction set does its own way:
+// telling which of a window of kWidth bytes are white space, and which are
+// one given byte (a line feed, a separator), as bit masks; reading a run of
+// bytes as digits (whether they all are, and their value); and writing the low
+// eight digits of two numbers. The portable kernel, on 64-bit words, is the
+// reference and serves every target; an SSE2 kernel (part of every x86-64) and
+// a NEON kernel (part of every AArch64) compare 16 bytes at once, gather the
+// answers as bit masks and weigh digits in vector lanes. The kernel of a build
+// is chosen when compiling, from the compiler's predefined macros;
 // GRID_DISTANCE_PORTABLE_KERNEL forces the portable one. Every kernel gives
 // the same answers.
 namespace fast_lane::kernels {
@@ -104,6 +104,24 @@ inline uint64_t white_space(const char* p) {
     spaces |= gather(space_flags(load8(p + 8 * k))) << (8 * k);
   }
   return spaces;
+}
+
+// Each byte's high bit set when it is `c`: the byte XOR c is zero, and a
+// zero byte alone neither reaches 0x80 when 0x7F is added to its low seven
+// bits nor has that bit itself.
+inline uint64_t equal_flags(uint64_t word, unsigned char c) {
+  const uint64_t t = word ^ each_byte(c);
+  return ~(((t & kLow7) + kLow7) | t) & kHigh;
+}
+
+inline uint64_t bytes_equal(const char* p, char c) {
+  uint64_t equal = 0;
+  for (unsigned k = 0; k < kWidth / 8; ++k) {
+    equal |=
+        gather(equal_flags(load8(p + 8 * k), static_cast<unsigned char>(c)))
+        << (8 * k);
+  }
+  return equal;
 }
 
 // The value of the first `n` (0 to 8) digits of `word`: shifted so that the
@@ -233,6 +251,19 @@ inline uint64_t white_space(const char* p) {
   return spaces;
 }
 
+inline uint64_t bytes_equal(const char* p, char c) {
+  uint64_t equal = 0;
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (unsigned k = 0; k < kWidth / 16; ++k) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    equal |= uint64_t{static_cast<uint16_t>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))}
+             << (16 * k);
+  }
+  return equal;
+}
+
 // Digits are the bytes whose distance from '0' is at most 9 unsigned. The
 // digits kept, they are weighed and added pairwise three times (by 10, 100
 // and 10^4) with multiply-adds of 16-bit lanes.
@@ -326,6 +357,16 @@ inline uint64_t white_space(const char* p) {
   return spaces;
 }
 
+inline uint64_t bytes_equal(const char* p, char c) {
+  uint64_t equal = 0;
+  for (unsigned k = 0; k < kWidth / 16; ++k) {
+    const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(p + 16 * k));
+    equal |= mask_of(vceqq_u8(v, vdupq_n_u8(static_cast<uint8_t>(c))))
+             << (16 * k);
+  }
+  return equal;
+}
+
 // As the SSE2 kernel, multiplying lanes by 10, 100 and 10^4 and adding
 // neighbours.
 inline Digits read_digits(const char* p, unsigned length) {
@@ -391,6 +432,9 @@ namespace built = portable;
 inline constexpr const char* kName = "portable";
 #endif
 inline uint64_t white_space(const char* p) { return built::white_space(p); }
+inline uint64_t bytes_equal(const char* p, char c) {
+  return built::bytes_equal(p, c);
+}
 inline Digits read_digits(const char* p, unsigned length) {
   return built::read_digits(p, length);
 }

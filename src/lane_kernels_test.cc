@@ -20,20 +20,22 @@ using kernels::kWidth;
 struct Kernel {
   const char* name;
   uint64_t (*white_space)(const char*);
+  uint64_t (*bytes_equal)(const char*, char);
   kernels::Digits (*read_digits)(const char*, unsigned);
   kernels::Texts (*eight_digits)(uint32_t, uint32_t);
 };
 std::vector<Kernel> all_kernels() {
   std::vector<Kernel> all = {{"portable", kernels::portable::white_space,
+                              kernels::portable::bytes_equal,
                               kernels::portable::read_digits,
                               kernels::portable::eight_digits}};
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
-  all.push_back({"sse2", kernels::sse2::white_space, kernels::sse2::read_digits,
-                 kernels::sse2::eight_digits});
+  all.push_back({"sse2", kernels::sse2::white_space, kernels::sse2::bytes_equal,
+                 kernels::sse2::read_digits, kernels::sse2::eight_digits});
 #endif
 #if GRID_DISTANCE_HAVE_NEON_KERNEL
-  all.push_back({"neon", kernels::neon::white_space, kernels::neon::read_digits,
-                 kernels::neon::eight_digits});
+  all.push_back({"neon", kernels::neon::white_space, kernels::neon::bytes_equal,
+                 kernels::neon::read_digits, kernels::neon::eight_digits});
 #endif
   return all;
 }
@@ -114,6 +116,30 @@ TEST(LaneKernelsTest, WhiteSpaceIsEveryBlankTabToReturn) {
           ASSERT_EQ(kernel.white_space(window.data()), white_space_of(window))
               << kernel.name << ": byte " << b << " at " << at;
         });
+  }
+}
+
+// Windows with every byte value at every place: each kernel's mask of one
+// byte (a line feed, each separator, and bytes next to them in value) is
+// where that byte is.
+TEST(LaneKernelsTest, BytesEqualIsWhereTheByteIs) {
+  std::mt19937 random(20261216);
+  std::vector<std::string> windows = {std::string(kWidth, ','),
+                                      std::string(kWidth, '\0')};
+  for (int k = 0; k < 6; ++k) windows.push_back(random_text(random, kWidth));
+  for (const Kernel& kernel : all_kernels()) {
+    for (const char c : {'\n', '\t', ',', ';', '\0', '\x7f', '\x80', '\xff'}) {
+      with_every_byte_at_every_place(
+          windows, [&](const std::string& window, std::size_t at, int b) {
+            uint64_t expected = 0;
+            for (std::size_t i = 0; i < kWidth; ++i) {
+              if (window[i] == c) expected |= uint64_t{1} << i;
+            }
+            ASSERT_EQ(kernel.bytes_equal(window.data(), c), expected)
+                << kernel.name << ": byte " << b << " at " << at << " for "
+                << int{static_cast<unsigned char>(c)};
+          });
+    }
   }
 }
 

@@ -149,5 +149,5 @@ int run_program(int argc, char* argv[]) {
   if (drawing.on) drawing.width = picture_width();
   drawing.utf8 = utf8;
   return run_dialogue(in, out, err, {utf8, error_shares_output()}, line.records,
-                      true, drawing);
+                      true, drawing, line.input);
 }

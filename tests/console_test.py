@@ -991,5 +991,162 @@ class BatchTest(unittest.TestCase):
                                 b": " + STDIN + b":", b": " + name + b":"))
                             self.assertEqual(result.returncode, status)
 
+
+def record_error(line, problem, name=STDIN):
+    """The error line of a record that gives no pair."""
+    return (b"grid-distance: " + where(line, name) + problem +
+            b"; the record is skipped\n")
+
+
+NOT_WHOLE = b" is not a whole number from -2147483648 to 2147483647"
+OUTSIDE = b" is outside -2147483648 to 2147483647"
+D = (b"1", b"5", b"3", b"0", b"2", b"5", b"5")
+
+
+class RecordInputTest(unittest.TestCase):
+    """--input reads a record at a time: a record gives one pair or one
+    error line and costs nothing else. Each row is read through a pipe and
+    as a file, into csv records (header left out)."""
+
+    # (name, --input, input, records, error lines with stdin's name)
+    CASES = [
+        ("lines", "lines",
+         b"3 4 6 2\n\n  0 0 3 5  \n \t\n+1 01 2 2", [A, B, C], b""),
+        ("lines, wrong counts and a bad field", "lines",
+         b"3 4 6 2\n1 2 3\n0 0 3 5 9\n1 1 x 2\n1 1 2 2\n", [A, C],
+         record_error(2, b"3 fields, a pair has 4") +
+         record_error(3, b"5 fields, a pair has 4") +
+         record_error(4, b'x2: "x"' + NOT_WHOLE)),
+        # Where words would re-pair every later row, records cost their own.
+        ("lines, a fifth number and a short row", "lines",
+         b"1 2 3 4\n5 6 7 8 9\n10 11 12 13\n14 15 16\n", [
+             (b"1", b"2", b"3", b"4", b"2", b"-2", b"2"),
+             (b"10", b"11", b"12", b"13", b"2", b"-2", b"2")],
+         record_error(2, b"5 fields, a pair has 4") +
+         record_error(4, b"3 fields, a pair has 4")),
+        ("lines, lone CR and CR LF", "lines",
+         b"3 4 6 2\r1 2 3\r\n0 0 3 5\r", [A, B],
+         record_error(2, b"3 fields, a pair has 4")),
+        ("lines, out of range", "lines", b"0 0 3 2147483648\n3 4 6 2\n", [A],
+         record_error(1, b'y2: "2147483648"' + OUTSIDE)),
+        ("tsv, the program's own records", "tsv",
+         TSV_HEADER + b"3\t4\t6\t2\t3\t2\t3\n0\t0\t3\t5\t3\t-5\t5\n", [A, B],
+         b""),
+        ("tsv without a header", "tsv", b"3\t4\t6\t2\n\n0\t0\t3\t5\n", [A, B],
+         b""),
+        ("tsv, empty field and short row", "tsv",
+         b"3\t4\t\t2\n3\t4\t6\n1\t1\t2\t2\n", [C],
+         record_error(1, b'x2: ""' + NOT_WHOLE) +
+         record_error(2, b"3 fields, a pair has 4")),
+        ("tsv, a header of other names", "tsv",
+         b"a\tb\tc\td\n1\tx\t2\t2\n1\t1\t2\t2\t9\n3\t4\t6\t2\n", [A],
+         record_error(2, b'b: "x"' + NOT_WHOLE) +
+         record_error(3, b"5 fields, the header has 4")),
+        ("csv, a spreadsheet's export", "csv",
+         b'\xef\xbb\xbfx1,y1,x2,y2\r\n"3","4","6","2"\r\n0, 0 ,3,5\r\n', [A, B],
+         b""),
+        ("csv, the program's own records", "csv",
+         CSV_HEADER + b"3,4,6,2,3,2,3\n", [A], b""),
+        ("csv, semicolons", "csv",
+         b"X1 ; Y1;x2;y2\n3;4;6;2\n0;0;3;x\n", [A],
+         record_error(3, b'y2: "x"' + NOT_WHOLE)),
+        ("csv, a header naming the columns in its own order", "csv",
+         b'name,y2,x2,y1,x1\n"a, b\nand c",2,6,4,3\n"d ""e""",5,3,0,0\n'
+         b'"f\ng",x,1,1,1\n', [A, B],
+         record_error(5, b'y2: "x"' + NOT_WHOLE)),
+        ("csv, a quote never closed", "csv", b'3,4,6,2\n"0,0,3,5\n1,1,2,2\n',
+         [A], record_error(2, b"a quoted field is not closed before the end "
+                              b"of the input")),
+        ("csv, wrong counts", "csv", b"x1,y1,x2,y2\n1,2,3\n3,4,6,2,\n3,4,6,2\n",
+         [A], record_error(2, b"3 fields, the header has 4") +
+         record_error(3, b"5 fields, the header has 4")),
+        # A first record with numbers in it is data, bad or not: never a
+        # header that would drop it silently.
+        ("csv, a bad first record", "csv", b"3,4,6,x\n3,4,6,2\n", [A],
+         record_error(1, b'y2: "x"' + NOT_WHOLE)),
+        ("json", "json",
+         b'{"x1":3,"y1":4,"x2":6,"y2":2}\n\n'
+         b'{"y2":5,"x2":3.0,"name":"a","y1":0,"x1":0e5}\n'
+         b' {"x1":1, "y1":50e-1, "x2":0.3e1, "y2":-0}\n', [A, B, D], b""),
+        ("json, bad records", "json",
+         b'{"x1":3,"y1":4,"x2":6}\n{"x1":"3","y1":4,"x2":6,"y2":2}\n'
+         b'{"x1":1.5,"y1":4,"x2":6,"y2":2}\n{"x1":3,"y1":true,"x2":6,"y2":2}\n'
+         b'{"x1":3,"y1":4,"x2":3e10,"y2":2}\n{"x1":3,"y1":4,\n[3,4,6,2]\n'
+         b'{"x1":3,"y1":4,"x2":6,"y2":2}\n', [A],
+         record_error(1, b'"y2" is missing') +
+         record_error(2, b"x1: a string" + NOT_WHOLE) +
+         record_error(3, b'x1: "1.5"' + NOT_WHOLE) +
+         record_error(4, b"y1: true" + NOT_WHOLE) +
+         record_error(5, b'x2: "3e10"' + OUTSIDE) +
+         record_error(6, b"not JSON at byte 16: Missing a name for object "
+                         b"member") +
+         record_error(7, b"a record is a JSON object, not an array")),
+    ]
+
+    def test_records(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "points")
+            for name, fmt, data, values, stderr in self.CASES:
+                with open(path, "wb") as f:
+                    f.write(data)
+                for how, stdin, operands, shown in [
+                        ("pipe", data, [], STDIN),
+                        ("file", b"", [path], path.encode())]:
+                    with self.subTest(name, how=how):
+                        result = run(stdin, args=["--input=" + fmt,
+                                                  "--format=csv", "--no-header",
+                                                  *operands])
+                        self.assertEqual(result.stdout, b"".join(
+                            b",".join(v) + b"\n" for v in values))
+                        self.assertEqual(result.stderr, stderr.replace(
+                            b": " + STDIN + b":", b": " + shown + b":"))
+                        self.assertEqual(result.returncode, 1 if stderr else 0)
+
+    def test_round_trip(self):
+        # Every record format reads back what it writes, header and all.
+        data = b"3 4 6 2\n0 0 3 5\n-2147483648 0 2147483647 -1\n+7 007 -0 1\n"
+        for fmt in ["tsv", "csv", "json"]:
+            with self.subTest(fmt):
+                written = run(data, args=["--format=" + fmt]).stdout
+                again = run(written, args=["--input=" + fmt, "--format=" + fmt])
+                self.assertEqual((again.stdout, again.stderr, again.returncode),
+                                 (written, b"", 0))
+
+    def test_dialogue_as_with_words(self):
+        # With the dialogue (and pictures), records write the same bytes,
+        # prompts included, as words one pair to a line.
+        pairs = [b"3 4 6 2", b"0 0 1000000 -5", b"-7 1 -7 1"]
+        words = run(b"\n".join(pairs) + b"\n").stdout
+        drawn = run(b"\n".join(pairs) + b"\n", args=["--draw"]).stdout
+        for fmt, sep in [("lines", b" "), ("tsv", b"\t"), ("csv", b",")]:
+            text = b"".join(p.replace(b" ", sep) + b"\n" for p in pairs)
+            with self.subTest(fmt):
+                self.assertEqual(run(text, args=["--input=" + fmt]).stdout, words)
+                self.assertEqual(
+                    run(text, args=["--input=" + fmt, "--draw"]).stdout, drawn)
+        text = b"".join(b'{"x1":%s,"y1":%s,"x2":%s,"y2":%s}\n' %
+                        tuple(p.split()) for p in pairs)
+        self.assertEqual(run(text, args=["--input=json"]).stdout, words)
+
+    def test_many_records_through_the_lane(self):
+        # Enough plain records that most go through the fast lane, with bad
+        # ones among them: each costs its own line and nothing else.
+        good = [(k, -k, 2 * k, 7) for k in range(20000)]
+        for fmt, sep in [("lines", b" "), ("tsv", b"\t"), ("csv", b",")]:
+            rows = [sep.join(b"%d" % v for v in g) for g in good]
+            rows[7000] += sep + b"9"
+            rows[13000] += b"x"
+            with self.subTest(fmt):
+                result = run(b"\n".join(rows) + b"\n",
+                             args=["--input=" + fmt, "--format=csv",
+                                   "--no-header"])
+                kept = [g for k, g in enumerate(good) if k not in (7000, 13000)]
+                self.assertEqual(result.stdout, b"".join(
+                    b"%d,%d,%d,%d,%d,%d,%d\n" % (
+                        a, b, c, d, c - a, b - d, max(abs(c - a), abs(b - d)))
+                    for a, b, c, d in kept))
+                self.assertEqual(len(result.stderr.splitlines()), 2)
+
+
 if __name__ == "__main__":
     unittest.main()

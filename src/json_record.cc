@@ -1,0 +1,216 @@
+#include "json_record.h"
+
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr std::string_view kMembers[4] = {"x1", "y1", "x2", "y2"};
+
+// A member's value: a number's text, or what else it was. The reader hands
+// a number's text only for the length of its call: it is kept here, in
+// place when it is short (as every coordinate's is).
+struct Member {
+  bool found = false;
+  const char* other = nullptr;  // "a string", "true", ...: not a number
+  char text[24];
+  std::size_t size = 0;
+  std::string long_text;  // a number longer than `text`
+
+  void keep(std::string_view number) {
+    size = number.size();
+    if (size <= sizeof text) {
+      std::memcpy(text, number.data(), size);
+    } else {
+      long_text.assign(number);
+    }
+  }
+  std::string_view number() const {
+    return size <= sizeof text ? std::string_view(text, size)
+                               : std::string_view(long_text);
+  }
+};
+
+// Follows the reader's events: the root's kind, and the values of the
+// members x1..y2 of the root object (the last, if one is given twice).
+struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+  Member members[4];
+  const char* root = nullptr;  // set when the root is not an object
+  int depth = 0;
+  int pending = -1;  // the member of the root object whose value is next
+
+  void value(const char* kind, std::string_view number = {}) {
+    if (depth == 0) {
+      root = kind;
+    } else if (depth == 1 && pending >= 0) {
+      Member& member = members[pending];
+      member.found = true;
+      member.other = kind;
+      member.keep(number);
+    }
+    pending = -1;
+  }
+
+  bool Null() { return value("null"), true; }
+  bool Bool(bool b) { return value(b ? "true" : "false"), true; }
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    return value(nullptr, {text, length}), true;
+  }
+  bool String(const char*, rapidjson::SizeType, bool) {
+    return value("a string"), true;
+  }
+  bool StartObject() {
+    if (depth > 0) value("an object");
+    ++depth;
+    return true;
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    pending = -1;
+    if (depth != 1) return true;
+    // x1 y1 x2 y2, told by their two bytes.
+    if (length == 2 && (text[0] == 'x' || text[0] == 'y') &&
+        (text[1] == '1' || text[1] == '2')) {
+      pending = (text[1] - '1') * 2 + (text[0] == 'y');
+    }
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) { return --depth, true; }
+  bool StartArray() {
+    value("an array");
+    ++depth;
+    return true;
+  }
+  bool EndArray(rapidjson::SizeType) { return --depth, true; }
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of a JSON number's text if it is a whole number in the range:
+// decided on its decimal digits, so that 3.0, 30e-1 and 0.3e1 are 3 and
+// 3.0000000000000000001 is not whole, as no double could tell. Sets
+// `out_of_range` for a whole number beyond the range.
+std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range) {
+  out_of_range = false;
+  std::size_t i = 0;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  // Most numbers are plain integers of up to nine digits, always in range.
+  if (text.size() - i <= 9) {
+    int64_t value = 0;
+    std::size_t k = i;
+    for (; k < text.size() && is_digit(text[k]); ++k) {
+      value = value * 10 + (text[k] - '0');
+    }
+    if (k == text.size() && k > i) {
+      return static_cast<int32_t>(negative ? -value : value);
+    }
+  }
+  std::string digits;  // integer and fraction digits, leading zeros dropped
+  long exponent = 0;   // of the last digit in `digits`
+  for (; i < text.size() && is_digit(text[i]); ++i) {
+    if (!digits.empty() || text[i] != '0') digits.push_back(text[i]);
+  }
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && is_digit(text[i]); ++i) {
+      if (!digits.empty() || text[i] != '0') digits.push_back(text[i]);
+      --exponent;
+    }
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    const bool minus = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    long e = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i) {
+      if (e < 100000) e = e * 10 + (text[i] - '0');  // beyond: all the same
+    }
+    exponent += minus ? -e : e;
+  }
+  // Fraction digits that are zeros are no fraction.
+  while (exponent < 0 && !digits.empty() && digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  if (digits.empty()) return 0;
+  if (exponent < 0) return std::nullopt;  // a fraction is left
+  if (static_cast<long>(digits.size()) + exponent > 10) {
+    out_of_range = true;
+    return std::nullopt;
+  }
+  uint64_t magnitude = 0;
+  for (const char digit : digits) magnitude = magnitude * 10 + (digit - '0');
+  for (long k = 0; k < exponent; ++k) magnitude *= 10;
+  if (magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1)) {
+    out_of_range = true;
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude)
+                                       : static_cast<int64_t>(magnitude));
+}
+
+}  // namespace
+
+struct JsonRecords::Parser {
+  rapidjson::Reader reader;  // kept, so that its stack is allocated once
+};
+
+JsonRecords::JsonRecords() : parser_(std::make_unique<Parser>()) {}
+JsonRecords::~JsonRecords() = default;
+
+bool JsonRecords::read(std::string_view line, int32_t (&values)[4],
+                       RecordProblem& problem) {
+  Handler handler;
+  rapidjson::MemoryStream bytes(line.data(), line.size());
+  rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream>
+      stream(bytes);
+  const rapidjson::ParseResult result =
+      parser_->reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream,
+                                                                   handler);
+  if (result.IsError()) {
+    problem.kind = RecordProblem::kJsonSyntax;
+    problem.detail = rapidjson::GetParseError_En(result.Code());
+    if (!problem.detail.empty() && problem.detail.back() == '.') {
+      problem.detail.pop_back();
+    }
+    problem.column = static_cast<long>(result.Offset()) + 1;
+    return false;
+  }
+  if (handler.root != nullptr) {
+    problem.kind = RecordProblem::kNotObject;
+    problem.detail = handler.root;
+    return false;
+  }
+  for (int k = 0; k < 4; ++k) {
+    const Member& member = handler.members[k];
+    if (!member.found) {
+      problem.kind = RecordProblem::kMissing;
+      problem.name = kMembers[k];
+      return false;
+    }
+    if (member.other != nullptr) {
+      problem.kind = RecordProblem::kBadValue;
+      problem.name = kMembers[k];
+      problem.detail = member.other;
+      return false;
+    }
+    const std::string_view number = member.number();
+    const auto value = whole_number(number, problem.out_of_range);
+    if (!value) {
+      problem.kind = RecordProblem::kBadValue;
+      problem.name = kMembers[k];
+      problem.text = std::string(number.substr(0, kQuoteLimit));
+      problem.cut = number.size() > kQuoteLimit;
+      return false;
+    }
+    values[k] = *value;
+  }
+  return true;
+}
