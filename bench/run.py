@@ -16,6 +16,12 @@ alternating rounds:
               the same pairs one to a line
   parallel    the same through GNU parallel over the machine's cores, as the
               README shows it (parallel --pipe -k --block 16M)
+  in-lines    the same pairs read as records: --input=lines
+  in-tsv      ... as tab-separated values: --input=tsv
+  in-csv      ... as comma-separated values: --input=csv
+  in-json     ... as JSON Lines: --input=json
+  mlr-tsv     Miller reading the same tsv (and likewise mlr-csv, mlr-json),
+              writing the same records
 Each is measured as CPU time (user + sys of every process of the command,
 from the rusage of waited-for children) and wall time; medians are printed
 with the ratios. Then the interactive round trip through pipes (a client
@@ -189,6 +195,46 @@ def main():
         with open(path("lines"), "rb") as a, open(path("split"), "rb") as b:
             same_split = a.read() == b.read()
 
+        # The same pairs as records of each input format, and Miller's way
+        # to write the same records from them.
+        with open(path("pairs"), "rb") as f:
+            rows = [line.split() for line in f.read().splitlines()]
+        with open(path("pairs.tsv"), "wb") as f:
+            f.write(b"".join(b"\t".join(r) + b"\n" for r in rows))
+        with open(path("pairs.csv"), "wb") as f:
+            f.write(b"".join(b",".join(r) + b"\n" for r in rows))
+        with open(path("pairs.json"), "wb") as f:
+            f.write(b"".join(b'{"x1":%s,"y1":%s,"x2":%s,"y2":%s}\n' % tuple(r)
+                             for r in rows))
+        as_records = [program, "--format=tsv", "--no-header"]
+        miller_put = ("$5=$3-$1; $6=$2-$4; $7=max(abs($5),abs($6))")
+        miller_json = ("$path_x=$x2-$x1; $path_y=$y1-$y2; "
+                       "$distance=max(abs($path_x),abs($path_y))")
+        records_in = {
+            "in-lines": (as_records + ["--input=lines"], "pairs"),
+            "in-tsv": (as_records + ["--input=tsv"], "pairs.tsv"),
+            "in-csv": (as_records + ["--input=csv"], "pairs.csv"),
+            "in-json": (as_records + ["--input=json"], "pairs.json"),
+            "mlr-tsv": (["mlr", "--itsv", "--implicit-tsv-header", "--otsv",
+                         "--headerless-tsv-output", "put", miller_put],
+                        "pairs.tsv"),
+            "mlr-csv": (["mlr", "--icsv", "--implicit-csv-header", "--otsv",
+                         "--headerless-tsv-output", "put", miller_put],
+                        "pairs.csv"),
+            "mlr-json": (["mlr", "--ijsonl", "--otsv",
+                          "--headerless-tsv-output", "put", miller_json],
+                         "pairs.json"),
+        }
+        with open(path("lines"), "rb") as f:
+            expected_records = f.read()
+        same_records = []
+        for name, (command, source) in records_in.items():
+            with open(path(source), "rb") as i:
+                written = subprocess.run(command, stdin=i, check=True,
+                                         capture_output=True).stdout
+            if written != expected_records:
+                same_records.append(name)
+
         commands = {
             "program": [program],
             "cat": ["cat", path("report")],
@@ -201,7 +247,10 @@ def main():
             "lines": [program, "--format=tsv", "--no-header"],
             "parallel": parallel,
         }
+        commands.update({name: c for name, (c, _) in records_in.items()})
         inputs = {"lines": path("pairs"), "parallel": path("pairs")}
+        inputs.update({name: path(source)
+                       for name, (_, source) in records_in.items()})
         cpu = {name: [] for name in commands}
         wall = {name: [] for name in commands}
         for _ in range(args.rounds):
@@ -222,6 +271,8 @@ def main():
               f"({os.path.getsize(path('tsv'))} bytes); parallel writes "
               f"the same records: {'yes' if same_split else 'NO'} "
               f"({os.cpu_count()} cores)")
+        print("every input format and Miller write the same records: " +
+              ("yes" if not same_records else "NO: " + ", ".join(same_records)))
         print(f"  {'':9} {'CPU ms':>9} {'wall ms':>9} {'ns/cycle (CPU)':>15}")
         for name in commands:
             print(f"  {name:9} {cpu_m[name] * 1000:9.1f} "
@@ -238,9 +289,22 @@ def main():
                 ("awk vs program (times faster)", "awk", "program"),
                 ("tsv vs program (CPU per pair)", "tsv", "program"),
                 ("awk-tsv vs tsv (times faster)", "awk-tsv", "tsv"),
-                ("parallel vs one process", "parallel", "lines")]:
+                ("parallel vs one process", "parallel", "lines"),
+                ("--input=lines vs words (aim: at most 1.25x)", "in-lines",
+                 "lines"),
+                ("--input=tsv vs words (aim: at most 2x)", "in-tsv", "lines"),
+                ("--input=csv vs words (aim: at most 2x)", "in-csv", "lines"),
+                ("--input=json vs words", "in-json", "lines"),
+                ("Miller tsv vs --input=tsv (times slower)", "mlr-tsv",
+                 "in-tsv"),
+                ("Miller csv vs --input=csv (times slower)", "mlr-csv",
+                 "in-csv"),
+                ("Miller json vs --input=json (times slower)", "mlr-json",
+                 "in-json")]:
             print(f"{label}: CPU {ratio(a, b, cpu_m):.2f}x, "
                   f"wall {ratio(a, b, wall_m):.2f}x")
+        print(f"--input=json: {args.cycles / cpu_m['in-json'] / 1e6:.2f} M "
+              f"records/s of CPU (aim: at least 2)")
         spread = max(w / statistics.median(wall["program"])
                      for w in wall["program"])
         print(f"wall time spread of the program: slowest round "

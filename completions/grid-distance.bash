@@ -10,7 +10,7 @@ _grid_distance_files() {
 _grid_distance() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD-1]}
-  local formats="dialogue tsv csv json"
+  local formats="dialogue tsv csv json" inputs="words lines tsv csv json"
   local i
   # After "--" every word is a file.
   for ((i = 1; i < COMP_CWORD; i++)); do
@@ -19,23 +19,30 @@ _grid_distance() {
       return
     fi
   done
-  # The value of --format (which may be shortened): "--format VALUE", or
-  # "--format=VALUE", which bash splits at "=" into "--format", "=" and
-  # VALUE; with the cursor right after "=", the current word is "=" itself
-  # and the value typed so far is empty.
+  # The value of --format or --input (either may be shortened): "--format
+  # VALUE", or "--format=VALUE", which bash splits at "=" into "--format",
+  # "=" and VALUE; with the cursor right after "=", the current word is "="
+  # itself and the value typed so far is empty.
   local option=$prev
   if [[ $cur == = ]]; then
     cur=
   elif [[ $prev == = ]]; then
     option=${COMP_WORDS[COMP_CWORD-2]}
   fi
+  local values=
   if [[ $option == --f* && --format == "$option"* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
+    values=$formats
+  elif [[ $option == --i* && --input == "$option"* ]]; then
+    values=$inputs
+  fi
+  if [[ -n $values ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$values" -- "$cur")
     return
   fi
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W \
-      "--format= --no-header --help --version -h --" -- "$cur")
+      "--draw --format= --input= --no-header --help --version -h --" \
+      -- "$cur")
     [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] &&
       compopt -o nospace 2>/dev/null
     return

@@ -127,6 +127,10 @@ std::string record_rejected_message(const RecordRead& read, ErrorStyle style) {
     case RecordProblem::kNotObject:
       text += "a record is a JSON object, not " + problem.detail;
       break;
+    case RecordProblem::kTooLong:
+      text += "a record is at most " + std::to_string(problem.wanted) +
+              " bytes long";
+      break;
   }
   return text + "; the record is skipped";
 }

@@ -78,6 +78,7 @@ RecordReader::~RecordReader() = default;
 RecordRead RecordReader::read(Input& in) {
   RecordRead read;
   for (;;) {
+    too_long_ = false;
     if (!take_line(in)) return read;  // kEnd
     if (&in.source() != source_) {
       source_ = &in.source();
@@ -87,6 +88,7 @@ RecordRead RecordReader::read(Input& in) {
       for (std::size_t k = 0; k < 4; ++k) columns_[k] = k;
       separator_ = format_ == InputFormat::kTsv ? '\t' : ',';
     }
+    if (too_long_) return too_long(in);
     if (trimmed(line_).empty()) continue;
     if (format_ == InputFormat::kJson) {
       if (json_->read(line_, read.values, read.problem)) {
@@ -106,6 +108,7 @@ RecordRead RecordReader::read(Input& in) {
       }
     }
     if (!split(in, read)) return read;
+    if (too_long_) return too_long(in);
     if (first_record_) {
       first_record_ = false;
       if (format_ != InputFormat::kLines && fields_.size() >= 4 &&
@@ -154,20 +157,35 @@ bool RecordReader::take_line(Input& in) {
     in.skip_to(end + 1);
     return true;
   }
-  // The line goes on into the next block, which takes this one away.
+  // The line goes on into the next block, which takes this one away: it is
+  // copied, up to kMaxRecord bytes.
   located_ = in.location_of(start);
-  copy_.assign(start, in.limit());
-  in.skip_to(in.limit());
-  while (in.fill()) {
-    const char* const from = in.cursor();
+  copy_.clear();
+  const char* from = start;
+  for (;;) {
     end = static_cast<const char*>(
         std::memchr(from, '\n', static_cast<std::size_t>(in.limit() - from)));
-    copy_.append(from, end != nullptr ? end : in.limit());
+    const char* const stop = end != nullptr ? end : in.limit();
+    const auto room = kMaxRecord - std::min(copy_.size(), kMaxRecord);
+    const auto size = static_cast<std::size_t>(stop - from);
+    copy_.append(from, std::min(size, room));
+    too_long_ |= size > room;
     in.skip_to(end != nullptr ? end + 1 : in.limit());
-    if (end != nullptr) break;
+    if (end != nullptr || !in.fill()) break;
+    from = in.cursor();
   }
   line_ = copy_;
   return true;
+}
+
+RecordRead RecordReader::too_long(Input& in) {
+  RecordRead read;
+  read.status = RecordRead::kRejected;
+  read.where = where(in);
+  read.problem.kind = RecordProblem::kTooLong;
+  read.problem.wanted = static_cast<long>(kMaxRecord);
+  first_record_ = false;
+  return read;
 }
 
 // Where the record being read began.
@@ -234,6 +252,11 @@ bool RecordReader::split_csv(Input& in, RecordRead& read) {
           }
           unquoted_ += '\n';
           i = 0;
+          if (unquoted_.size() > kMaxRecord) {
+            // Read on to the quote's end, keeping nothing more.
+            too_long_ = true;
+            unquoted_.resize(kMaxRecord);
+          }
           continue;
         }
         if (line_[i] == '"') {

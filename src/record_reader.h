@@ -30,6 +30,7 @@ struct RecordProblem {
     kUnclosedQuote,  // a quoted CSV field still open at the end of its file
     kJsonSyntax,     // not JSON: `detail`, at byte `column` of the line
     kNotObject,      // JSON, but `detail` (an array, a number...) and no object
+    kTooLong,        // longer than kMaxRecord bytes
   };
   Kind kind = kFieldCount;
   long fields = 0;
@@ -63,6 +64,10 @@ class JsonRecords;
 // exactly four.
 class RecordReader {
  public:
+  // The longest record kept: memory stays bounded whatever the input; a
+  // longer one is rejected (it is read to its end, never kept).
+  static constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
+
   explicit RecordReader(InputFormat format);
   ~RecordReader();
 
@@ -83,6 +88,7 @@ class RecordReader {
   void take_header();
   bool values_of(const std::string_view (&fields)[4], RecordRead& read);
   Location where(Input& in);
+  RecordRead too_long(Input& in);
 
   const InputFormat format_;
   std::unique_ptr<JsonRecords> json_;  // for json
@@ -90,6 +96,7 @@ class RecordReader {
   // it crossed a block's end.
   std::string_view line_;
   std::string copy_;
+  bool too_long_ = false;             // the record went on past kMaxRecord
   const char* line_start_ = nullptr;  // in the block, while not located
   std::optional<Location> located_;
   // The record's fields, views into the line or into `unquoted_` (csv).

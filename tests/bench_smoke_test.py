@@ -23,6 +23,9 @@ class BenchSmokeTest(unittest.TestCase):
         self.assertIn("parallel writes the same records: yes", result.stdout)
         self.assertIn("program vs cat > /dev/null: CPU", result.stdout)
         self.assertIn("parallel vs one process: CPU", result.stdout)
+        self.assertIn("every input format and Miller write the same "
+                      "records: yes", result.stdout)
+        self.assertIn("--input=json: ", result.stdout)
         self.assertIn("round trip through pipes", result.stdout)
         self.assertIn("peak memory, 1 MB rejected line", result.stdout)
 

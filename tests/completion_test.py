@@ -14,7 +14,19 @@ from tmux_screen import TmuxScreen
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ["GRID_DISTANCE_BUILD_DIR"]
 FORMATS = ["csv", "dialogue", "json", "tsv"]
+INPUTS = ["csv", "json", "lines", "tsv", "words"]
 PROMPT = "$"
+
+
+def options_of_help():
+    """Every long option that --help lists: an option added without its
+    completion fails the tests."""
+    program = os.path.join(BUILD, "grid-distance")
+    text = subprocess.run([program, "--help"], capture_output=True,
+                          text=True, timeout=60, check=True).stdout
+    options = sorted(set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", text)))
+    assert "--format" in options and "--help" in options, options
+    return options
 
 
 def readme_zsh_line():
@@ -95,9 +107,28 @@ class Completion:
             finally:
                 self.clear()
 
+    def test_every_option_of_the_help(self):
+        with self.subTest("--<list>"):
+            self.screen.type("grid-distance --")
+            for key in self.LIST:
+                self.screen.send(key)
+                time.sleep(0.15)
+            options = options_of_help()
+            try:
+                self.screen.wait_for(
+                    lambda s: all(o in s.split("\n", 1)[-1] for o in options),
+                    timeout=10)
+            finally:
+                self.clear()
+
     def test_cases(self):
         self.complete("grid-distance --f", ["Tab"],
                       line="grid-distance " + self.FORMAT_OPTION)
+        self.complete("grid-distance --input=", self.LIST, listed=INPUTS)
+        self.complete("grid-distance --input=l", ["Tab"],
+                      line="grid-distance --input=lines")
+        self.complete("grid-distance --dr", ["Tab"],
+                      line="grid-distance --draw")
         self.complete("grid-distance --format=", self.LIST, listed=FORMATS)
         self.complete("grid-distance --format=j", ["Tab"],
                       line="grid-distance --format=json")

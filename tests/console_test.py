@@ -1102,6 +1102,23 @@ class RecordInputTest(unittest.TestCase):
                             b": " + STDIN + b":", b": " + shown + b":"))
                         self.assertEqual(result.returncode, 1 if stderr else 0)
 
+    def test_a_record_too_long_to_keep(self):
+        # Memory stays bounded: a record of more than 1 MiB is read to its
+        # end and rejected, and the next one is read.
+        for fmt, record in [("lines", b"5 " * 600000),
+                            ("csv", b'"' + b"a\n" * 600000 + b'",1,1,1')]:
+            with self.subTest(fmt):
+                result = run(b"3 4 6 2\n".replace(b" ", b"," if fmt == "csv"
+                                                  else b" ") + record +
+                             b"\n0 0 3 5\n".replace(b" ", b"," if fmt == "csv"
+                                                    else b" "),
+                             args=["--input=" + fmt, "--format=csv",
+                                   "--no-header"])
+                self.assertEqual(result.stdout,
+                                 b",".join(A) + b"\n" + b",".join(B) + b"\n")
+                self.assertEqual(result.stderr, record_error(
+                    2, b"a record is at most 1048576 bytes long"))
+
     def test_round_trip(self):
         # Every record format reads back what it writes, header and all.
         data = b"3 4 6 2\n0 0 3 5\n-2147483648 0 2147483647 -1\n+7 007 -0 1\n"

@@ -21,6 +21,9 @@ PROGRAM = os.environ["GRID_DISTANCE"]
 # and as text "9" would sort above "100".
 MONDAY = b"0 0 9 0\n0 0 10 0\n0 0 100 0\n"
 TUESDAY = b"3 4 6 2\n"
+# A spreadsheet's export of Monday's pairs.
+EXPORT = (b'\xef\xbb\xbfPlace,X1,Y1,X2,Y2\r\n"Home, front",0,0,9,0\r\n'
+          b'"Shed ""B""",0,0,10,0\r\nGate,0,0,100,0\r\n')
 
 
 def read(path):
@@ -76,7 +79,8 @@ class ExampleTest(unittest.TestCase):
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         self.folder = folder.name
-        for name, data in [("monday.txt", MONDAY), ("tuesday.txt", TUESDAY)]:
+        for name, data in [("monday.txt", MONDAY), ("tuesday.txt", TUESDAY),
+                           ("export.csv", EXPORT)]:
             with open(os.path.join(self.folder, name), "wb") as f:
                 f.write(data)
         self.bin = os.path.join(self.folder, "bin")
@@ -148,6 +152,18 @@ class ExampleTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout.decode(), output)
 
+    def test_readme_reading_records(self):
+        # Each "$ command" is followed by what it writes, error lines in
+        # their place among the records.
+        block = readme_block("### Reading records")
+        for part in block.split("$ ")[1:]:
+            command, _, output = part.partition("\n")
+            with self.subTest(command):
+                result = self.shell(command + " 2>&1")
+                self.assertEqual(result.returncode,
+                                 1 if "grid-distance:" in output else 0)
+                self.assertEqual(result.stdout.decode(), output)
+
     def test_readme_batch(self):
         command = re.search(r"in batch:\n`([^`]*)`", read("README.md")).group(1)
         result = self.shell(command)
@@ -205,6 +221,7 @@ class ExampleTest(unittest.TestCase):
         claims = [
             ("grid-distance monday.txt tuesday.txt > report.txt", report),
             ("grid-distance --format=tsv monday.txt > distances.tsv", table),
+            ("--input=csv --format=tsv export.csv > distances.tsv", table),
             ("sqlite3 ", farthest_in_sqlite),
             ("| jq ", farthest_in_jq),
         ]

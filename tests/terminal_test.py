@@ -246,6 +246,23 @@ class TerminalTest(unittest.TestCase):
             "x1,y1,x2,y2,path_x,path_y,distance", "3 4 6 2", "3,4,6,2,3,2,3",
             ""])
 
+    def test_typed_lines_are_records(self):
+        # --input=csv at a terminal: each typed line is a record; a bad one
+        # is reported without a place, and the next prompt follows.
+        self.start(shlex.join(COMMAND + ["--input=csv"]))
+        self.screen.wait_for_text(FIRST)
+        self.wait_until_blocked()
+        self.screen.enter("1,2")
+        self.screen.wait_for(lambda s: s.count(FIRST) == 2)
+        self.wait_until_blocked()
+        self.screen.enter("3,4,6,2")
+        self.screen.wait_for(lambda s: s.count(FIRST) == 3)
+        self.wait_until_blocked()
+        self.screen.wait_for_lines(0, [
+            FIRST + " 1,2",
+            "grid-distance: 2 fields, a pair has 4; the record is skipped",
+            FIRST + " 3,4,6,2", "", SECOND] + EXAMPLE_SCREEN[4:10] + [FIRST])
+
     def test_terminal_on_one_side_only(self):
         with tempfile.TemporaryDirectory() as folder:
             # Typed input, output to a file: no line editor, and errors
