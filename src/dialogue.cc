@@ -255,7 +255,9 @@ void Dialogue::write_pair(const int32_t (&values)[4]) {
   // that end the report.
   static_assert(kReportFrame.end == "\n\n\n");
   out_.commit(end - 2);
-  out_.write(draw_path(values, drawing_));
+  Drawing drawing = drawing_;
+  if (drawing.columns) drawing.width = drawing.columns();
+  out_.write(draw_path(values, drawing));
   out_.write("\n\n");
 }
 

@@ -1,8 +1,6 @@
 #include "json_record.h"
 
-#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <cstdint>
@@ -15,28 +13,12 @@ namespace {
 
 constexpr std::string_view kMembers[4] = {"x1", "y1", "x2", "y2"};
 
-// A member's value: a number's text, or what else it was. The reader hands
-// a number's text only for the length of its call: it is kept here, in
-// place when it is short (as every coordinate's is).
+// A member's value: a number's text (where it stands in the line parsed in
+// place, which the parse leaves as it is), or what else it was.
 struct Member {
   bool found = false;
+  std::string_view number;
   const char* other = nullptr;  // "a string", "true", ...: not a number
-  char text[24];
-  std::size_t size = 0;
-  std::string long_text;  // a number longer than `text`
-
-  void keep(std::string_view number) {
-    size = number.size();
-    if (size <= sizeof text) {
-      std::memcpy(text, number.data(), size);
-    } else {
-      long_text.assign(number);
-    }
-  }
-  std::string_view number() const {
-    return size <= sizeof text ? std::string_view(text, size)
-                               : std::string_view(long_text);
-  }
 };
 
 // Follows the reader's events: the root's kind, and the values of the
@@ -54,7 +36,7 @@ struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
       Member& member = members[pending];
       member.found = true;
       member.other = kind;
-      member.keep(number);
+      member.number = number;
     }
     pending = -1;
   }
@@ -159,7 +141,8 @@ std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range) {
 }  // namespace
 
 struct JsonRecords::Parser {
-  rapidjson::Reader reader;  // kept, so that its stack is allocated once
+  rapidjson::Reader reader;
+  std::string line;  // the line being parsed, changed in place
 };
 
 JsonRecords::JsonRecords() : parser_(std::make_unique<Parser>()) {}
@@ -167,12 +150,24 @@ JsonRecords::~JsonRecords() = default;
 
 bool JsonRecords::read(std::string_view line, int32_t (&values)[4],
                        RecordProblem& problem) {
+  // No JSON text holds a NUL byte, and the parse below would end at one.
+  const std::size_t nul = line.find('\0');
+  if (nul != std::string_view::npos) {
+    problem.kind = RecordProblem::kJsonSyntax;
+    problem.detail = "Invalid value";
+    problem.column = static_cast<long>(nul) + 1;
+    return false;
+  }
+  // Parsed in place, in a copy of the line ended by a NUL byte: strings and
+  // numbers are then read where they stand, so the reader never grows its
+  // stack (whose first growth in RapidJSON 1.1.0 adds an offset to a null
+  // pointer).
   Handler handler;
-  rapidjson::MemoryStream bytes(line.data(), line.size());
-  rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream>
-      stream(bytes);
+  parser_->line.assign(line);
+  rapidjson::InsituStringStream stream(parser_->line.data());
   const rapidjson::ParseResult result =
-      parser_->reader.Parse<rapidjson::kParseNumbersAsStringsFlag>(stream,
+      parser_->reader.Parse<rapidjson::kParseInsituFlag |
+                            rapidjson::kParseNumbersAsStringsFlag>(stream,
                                                                    handler);
   if (result.IsError()) {
     problem.kind = RecordProblem::kJsonSyntax;
@@ -201,7 +196,7 @@ bool JsonRecords::read(std::string_view line, int32_t (&values)[4],
       problem.detail = member.other;
       return false;
     }
-    const std::string_view number = member.number();
+    const std::string_view number = member.number;
     const auto value = whole_number(number, problem.out_of_range);
     if (!value) {
       problem.kind = RecordProblem::kBadValue;

@@ -1,7 +1,6 @@
 #include "picture.h"
 
 #include <algorithm>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -39,21 +38,23 @@ std::string_view shown(Mark mark, bool utf8) {
   static constexpr std::string_view kUtf8[] = {
       "\u00b7", "A",      "B",      "\u2192", "\u2190", "\u2191",
       "\u2193", "\u2197", "\u2198", "\u2199", "\u2196"};
-  static constexpr std::string_view kAscii[] = {".", "A", "B",  "-", "-", "|",
-                                                "|", "/", "\\", "/", "\\"};
+  static constexpr std::string_view kAscii[] = {".", "A", "B",  ">", "<", "^",
+                                                "v", "/", "\\", "/", "\\"};
   const auto k = static_cast<std::size_t>(mark);
   return utf8 ? kUtf8[k] : kAscii[k];
 }
 
-// Floor division, for the cell of a coordinate that may be negative.
-int64_t floor_div(int64_t value, int64_t k) {
-  const int64_t q = value / k;
-  return q * k > value ? q - 1 : q;
-}
-
 int sign(int64_t v) { return (v > 0) - (v < 0); }
 
-// The grid: which cells it covers at which scale.
+// The cell of an offset from A at `k` units a cell: the offset divided by k,
+// rounded to the nearest whole number, halves away from zero, so that a
+// path and its mirror images fall in mirrored cells.
+int64_t cell_of(int64_t offset, int64_t k) {
+  const int64_t magnitude = (2 * (offset < 0 ? -offset : offset) + k) / (2 * k);
+  return offset < 0 ? -magnitude : magnitude;
+}
+
+// The grid: its scale, and the cells it covers, measured from A's cell.
 struct Grid {
   int64_t scale;  // units per cell, each way
   int64_t left;   // the cell of the first column
@@ -61,36 +62,29 @@ struct Grid {
   int columns;
   int rows;
 
-  // The place in the cells (row by row) of the cell that holds the point
-  // (x, y), or none when the grid does not hold it.
-  std::optional<std::size_t> cell_of(int64_t x, int64_t y) const {
-    const int64_t column = floor_div(x, scale) - left;
-    const int64_t row = floor_div(y, scale) - top;
-    if (column < 0 || column >= columns || row < 0 || row >= rows) return {};
-    return static_cast<std::size_t>(row * columns + column);
+  // The place in the cells (row by row) of the cell (column, row).
+  std::size_t index(int64_t column, int64_t row) const {
+    return static_cast<std::size_t>((row - top) * columns + (column - left));
   }
 };
 
 // The grid of the smallest scale of 1, 2, 5 x 10^n whose cells, with a
-// margin of one around the box of the two points (none for a single point),
-// fit `max_columns` x kMaxPictureRows, with the two points in cells of their
-// own. False when no scale fits.
-bool fit(int64_t min_x, int64_t min_y, int64_t max_x, int64_t max_y,
-         int max_columns, Grid& grid) {
-  const int margin = min_x == max_x && min_y == max_y ? 0 : 1;
+// margin of one around the cells of A and B (none for a single point), fit
+// `max_columns` x kMaxPictureRows, with B in a cell apart from A's. False
+// when no scale fits.
+bool fit(int64_t dx, int64_t dy, int max_columns, Grid& grid) {
+  const int margin = dx == 0 && dy == 0 ? 0 : 1;
   for (int64_t decade = 1;; decade *= 10) {
     for (const int64_t factor : {1, 2, 5}) {
       const int64_t k = decade * factor;
-      const int64_t left = floor_div(min_x, k) - margin;
-      const int64_t top = floor_div(min_y, k) - margin;
-      const int64_t columns = floor_div(max_x, k) + margin - left + 1;
-      const int64_t rows = floor_div(max_y, k) + margin - top + 1;
-      // Two points apart stay in cells apart, so that both show.
-      const bool apart = margin == 0 ||
-                         floor_div(min_x, k) != floor_div(max_x, k) ||
-                         floor_div(min_y, k) != floor_div(max_y, k);
+      const int64_t bx = cell_of(dx, k);
+      const int64_t by = cell_of(dy, k);
+      const int64_t columns = (bx < 0 ? -bx : bx) + 1 + 2 * margin;
+      const int64_t rows = (by < 0 ? -by : by) + 1 + 2 * margin;
+      const bool apart = margin == 0 || bx != 0 || by != 0;
       if (apart && columns <= max_columns && rows <= kMaxPictureRows) {
-        grid = {k, left, top, static_cast<int>(columns),
+        grid = {k, std::min<int64_t>(0, bx) - margin,
+                std::min<int64_t>(0, by) - margin, static_cast<int>(columns),
                 static_cast<int>(rows)};
         return true;
       }
@@ -101,31 +95,16 @@ bool fit(int64_t min_x, int64_t min_y, int64_t max_x, int64_t max_y,
   }
 }
 
-// The cells along a straight or diagonal run of `length` unit steps from
-// (x, y) in direction `step`, each marked with that direction (the later
-// mark wins: a cell shows the direction in which the path leaves it). Moves
-// from cell to cell, not unit by unit, so the work is bounded by the grid.
-void trace(int64_t x, int64_t y, Step step, int64_t length, const Grid& grid,
-           std::vector<Mark>& cells) {
-  const int64_t k = grid.scale;
+// Marks the cells of `length` cell steps in direction `step` from the cell
+// (column, row), each with that direction (the direction in which the path
+// leaves it), and moves (column, row) to the last.
+void trace(int64_t& column, int64_t& row, Step step, int64_t length,
+           const Grid& grid, std::vector<Mark>& cells) {
   const Mark mark = arrow(step);
-  auto set = [&](int64_t px, int64_t py) {
-    if (const auto cell = grid.cell_of(px, py)) cells[*cell] = mark;
-  };
-  // Unit steps to the first coordinate of the next cell along an axis.
-  auto to_next_cell = [k](int64_t v, int direction) -> int64_t {
-    if (direction == 0) return INT64_MAX;
-    const int64_t cell = floor_div(v, k);
-    return direction > 0 ? (cell + 1) * k - v : v - (cell * k - 1);
-  };
-  set(x, y);
-  while (length > 0) {
-    const int64_t n =
-        std::min({to_next_cell(x, step.x), to_next_cell(y, step.y), length});
-    x += n * step.x;
-    y += n * step.y;
-    length -= n;
-    set(x, y);
+  for (int64_t n = 0; n < length; ++n) {
+    cells[grid.index(column, row)] = mark;
+    column += step.x;
+    row += step.y;
   }
 }
 
@@ -174,8 +153,8 @@ std::string wrapped(const std::vector<std::string>& phrases, int width) {
 }  // namespace
 
 std::string draw_path(const int32_t (&point)[4], const Drawing& drawing) {
-  const int64_t x1 = point[0], y1 = point[1], x2 = point[2], y2 = point[3];
-  const int64_t dx = x2 - x1, dy = y2 - y1;
+  const int64_t dx = int64_t{point[2]} - point[0];
+  const int64_t dy = int64_t{point[3]} - point[1];
   const int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
   const int64_t diagonal = std::min(ax, ay);
   const int64_t distance = std::max(ax, ay);
@@ -193,25 +172,31 @@ std::string draw_path(const int32_t (&point)[4], const Drawing& drawing) {
   // Two columns a cell (its mark and a blank), the last without the blank.
   const int width = std::clamp(drawing.width, 1, kMaxPictureColumns);
   Grid grid;
-  if (!fit(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
-           std::max(y1, y2), (width + 1) / 2, grid)) {
-    return wrapped(words, width);
-  }
+  if (!fit(dx, dy, (width + 1) / 2, grid)) return wrapped(words, width);
   std::vector<std::string> scale;
   if (grid.scale > 1) {
     const std::string k = std::to_string(grid.scale);
     scale = {"one cell is", k + (drawing.utf8 ? " \u00d7 " : " x ") + k};
   }
 
+  // The path in cells, from A's: the cells of its diagonal steps run to the
+  // cell of the corner, (r, r) with r the diagonal length in cells, and the
+  // straight steps from there along one axis to B's cell, whose other
+  // coordinate is r too (both are the diagonal length rounded alike). So the
+  // cells form one king's path, and they are the cells the path passes.
   std::vector<Mark> cells(static_cast<std::size_t>(grid.columns) * grid.rows,
                           Mark::kEmpty);
-  const Step diagonal_step{sign(dx), sign(dy)};
-  trace(x1, y1, diagonal_step, diagonal, grid, cells);
-  const Step straight_step = ax > ay ? Step{sign(dx), 0} : Step{0, sign(dy)};
-  trace(x1 + diagonal * diagonal_step.x, y1 + diagonal * diagonal_step.y,
-        straight_step, distance - diagonal, grid, cells);
-  cells[*grid.cell_of(x2, y2)] = Mark::kB;
-  cells[*grid.cell_of(x1, y1)] = Mark::kA;  // equal points: their cell shows A
+  const int64_t k = grid.scale;
+  const int64_t corner = cell_of(diagonal, k);
+  const int64_t bx = cell_of(dx, k), by = cell_of(dy, k);
+  int64_t column = 0, row = 0;
+  trace(column, row, {sign(dx), sign(dy)}, corner, grid, cells);
+  const int64_t straight =
+      std::max(bx < 0 ? -bx : bx, by < 0 ? -by : by) - corner;
+  trace(column, row, ax > ay ? Step{sign(dx), 0} : Step{0, sign(dy)}, straight,
+        grid, cells);
+  cells[grid.index(bx, by)] = Mark::kB;
+  cells[grid.index(0, 0)] = Mark::kA;  // equal points: their cell shows A
 
   std::string out;
   for (int row = 0; row < grid.rows; ++row) {

@@ -2,15 +2,18 @@
 #define GRID_DISTANCE_PICTURE_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // How the path under a report is drawn (--draw): whether at all, how many
 // columns the picture may take, and whether the locale is UTF-8 (arrows and
-// dots) or not (plain ASCII).
+// dots) or not (plain ASCII). `columns`, when set, is asked for the width
+// before each picture (the terminal's width now), in place of `width`.
 struct Drawing {
   bool on = false;
   int width = 80;
   bool utf8 = false;
+  std::function<int()> columns;
 };
 
 // The most rows of cells a picture has, and the most columns of text it

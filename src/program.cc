@@ -146,7 +146,9 @@ int run_program(int argc, char* argv[]) {
              fd_closer(STDOUT_FILENO));
   Drawing drawing;
   drawing.on = line.draw;
-  if (drawing.on) drawing.width = picture_width();
+  // Asked before each picture, so that a resized window gets pictures of
+  // its new width.
+  if (drawing.on) drawing.columns = picture_width;
   drawing.utf8 = utf8;
   return run_dialogue(in, out, err, {utf8, error_shares_output()}, line.records,
                       true, drawing, line.input);

@@ -371,7 +371,7 @@ class RecordFormatTest(unittest.TestCase):
         # outside a UTF-8 locale, 80 columns wide without a terminal or
         # COLUMNS; rejected input draws nothing.
         picture = (b". . . . . .\n"
-                   b". . . - B .\n"
+                   b". . . > B .\n"
                    b". . / . . .\n"
                    b". A . . . .\n"
                    b". . . . . .\n"

@@ -224,6 +224,9 @@ class TerminalTest(unittest.TestCase):
     def test_picture_fits_the_window(self):
         # 40 columns: the path 100 right and 7 down is drawn at 10 x 10
         # units a cell (at 5 it would take 45 columns), every line within.
+        # Then the window is made 30 columns wide: the next picture fits the
+        # new width (the path 30 right at 5 x 5, which at 1 x 1 would take
+        # 65 columns and at 2 x 2 35).
         self.screen.close()
         self.screen = TmuxScreen(shlex.join(COMMAND + ["--draw"]), width=40)
         self.screen.wait_for_text(FIRST)
@@ -231,8 +234,16 @@ class TerminalTest(unittest.TestCase):
         self.screen.enter("0 0 100 7")
         self.screen.wait_for_text("one cell is 10 \u00d7 10")
         lines = self.screen.lines()
-        self.assertIn("\u00b7 A " + "\u2192 " * 9 + "B \u00b7", lines)
+        self.assertIn("\u00b7 \u00b7 " + "\u2192 " * 9 + "B \u00b7", lines)
         self.assertLessEqual(max(len(line) for line in lines), 40)
+        self.wait_until_blocked()
+        self.screen.resize(30)
+        self.screen.send("C-l")  # nothing of the old width left on screen
+        self.screen.enter("0 0 30 0")
+        self.screen.wait_for_text("one cell is 5 \u00d7 5")
+        lines = self.screen.lines()
+        self.assertIn("\u00b7 A " + "\u2192 " * 5 + "B \u00b7", lines)
+        self.assertLessEqual(max(len(line) for line in lines), 30)
 
     def test_records_on_a_terminal(self):
         # No prompts: the header, then each typed line and its record.

@@ -51,6 +51,10 @@ class TmuxScreen:
         return subprocess.run(["tmux", "-S", self.socket, *args], env=self.env,
                               check=True, capture_output=True, timeout=30).stdout
 
+    def resize(self, width, height=40):
+        """Makes the window `width` columns wide, as a user drags it."""
+        self._tmux("resize-window", "-x", str(width), "-y", str(height))
+
     def lines(self):
         text = self._tmux("capture-pane", "-p").decode()
         return text.split("\n")
