@@ -18,6 +18,7 @@ add_executable(unit_tests
   src/grid_test.cc
   src/number_text_test.cc
   src/safe_text_test.cc
+  src/typed_text_test.cc
   src/source_filters_test.cc
   src/input_test.cc
   src/coordinate_test.cc

@@ -14,6 +14,7 @@
 
 #include "retry.h"
 #include "safe_text.h"
+#include "typed_text.h"
 
 // Line editing sits behind a few small hooks: read a line showing a prompt,
 // save a line to the history, free a line, and the text typed on a line.
@@ -48,59 +49,28 @@ bool passes_every_byte() {
 #endif
 }
 
+// Whether typed bytes go to the editor as characters (typed_text.h): in a
+// UTF-8 locale, where both editors would drop or change bytes that are not
+// valid UTF-8 (libedit decodes them itself; GNU Readline drops a lead byte
+// without its continuation), and where a character decoded is a character
+// the editor keeps whole.
+bool as_characters = false;
+
 #if !GRID_DISTANCE_GNU_READLINE
-// libedit would decode typed bytes itself and drop those that are not valid
-// UTF-8 (a terminal set to Latin-1, pasted binary). It is handed whole
-// characters by getc_characters() instead: valid UTF-8 decoded there, and
-// each other byte as the private-use code point kRawByte + byte, which the
-// line comes back with (encoded as UTF-8) and typed_text() turns back into
-// that byte.
-constexpr uint32_t kRawByte = 0x10FF00;
-
-// Bytes read from the terminal and not yet handed over: at most one
-// character's worth.
-unsigned char pending_bytes[4];
-int pending_count = 0;
-
-// Reads until `count` bytes are pending; false at the end or on a failure.
-bool pend(int count) {
-  while (pending_count < count) {
-    const long n = retry_interrupted(
-        [] { return ::read(STDIN_FILENO, pending_bytes + pending_count, 1); });
-    if (n < 0) read_error = errno;
-    if (n <= 0) return false;
-    ++pending_count;
-  }
-  return true;
+// One typed byte from the terminal, noting why the reading gave up.
+int read_typed_byte() {
+  unsigned char byte = 0;
+  const long n =
+      retry_interrupted([&byte] { return ::read(STDIN_FILENO, &byte, 1); });
+  if (n < 0) read_error = errno;
+  return n == 1 ? byte : -1;
 }
 
-void drop_pending(int count) {
-  std::memmove(pending_bytes, pending_bytes + count,
-               static_cast<std::size_t>(pending_count - count));
-  pending_count -= count;
-}
-
-// The next typed character for libedit: decoded by the locale (UTF-8), or
-// a byte that begins no valid character, as kRawByte + byte.
+// libedit reads characters: typed bytes are handed to it as typed_text's.
 int getc_characters(std::FILE*) {
-  for (int count = 1; count <= 4; ++count) {
-    if (!pend(count)) {
-      if (count == 1) return EOF;
-      break;  // the end inside a character: its first byte stands alone
-    }
-    std::mbstate_t state{};
-    wchar_t wc = 0;
-    const std::size_t n =
-        std::mbrtowc(&wc, reinterpret_cast<const char*>(pending_bytes),
-                     static_cast<std::size_t>(count), &state);
-    if (n == static_cast<std::size_t>(-2)) continue;  // needs another byte
-    if (n == static_cast<std::size_t>(-1)) break;
-    drop_pending(count);
-    return static_cast<int>(wc);
-  }
-  const unsigned char lead = pending_bytes[0];
-  drop_pending(1);
-  return static_cast<int>(kRawByte + lead);
+  static typed_text::Characters characters(read_typed_byte);
+  const long c = characters.next();
+  return c < 0 ? EOF : static_cast<int>(c);
 }
 #endif
 
@@ -113,16 +83,25 @@ int getc_noting_errors(std::FILE* stream) {
   if (c < 0 && errno != 0 && errno != EINTR) read_error = errno;
   return c;
 }
+
+// In a UTF-8 locale, the typed bytes as typed_text's characters, in UTF-8.
+int getc_characters(std::FILE* stream) {
+  static std::FILE* from = stream;
+  static typed_text::Bytes bytes([] { return getc_noting_errors(from); });
+  const int c = bytes.next();
+  return c < 0 ? EOF : c;
+}
 #endif
 
 void start_editor() {
   rl_readline_name = "grid-distance";
+  as_characters = locale_is_utf8();
 #if !GRID_DISTANCE_GNU_READLINE
   rl_getc_function = getc_characters;
 #endif
   rl_initialize();
 #if GRID_DISTANCE_GNU_READLINE
-  rl_getc_function = getc_noting_errors;
+  rl_getc_function = as_characters ? getc_characters : getc_noting_errors;
 #endif
   // Tab is white space between coordinates, not file name completion.
   rl_bind_key('\t', rl_insert);
@@ -162,25 +141,8 @@ void save_line(const char* line) { add_history(line); }
 void free_line(char* line) { std::free(line); }
 
 // The text typed on an edited line.
-std::string typed_text(const char* line) {
-#if GRID_DISTANCE_GNU_READLINE
-  return line;
-#else
-  // kRawByte + b for b from 0x80 on is F4 8F BE or BF, then a continuation.
-  std::string text;
-  for (const char* p = line; *p != '\0'; ++p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    if (u[0] == 0xF4 && u[1] == 0x8F && (u[2] == 0xBE || u[2] == 0xBF) &&
-        (u[3] & 0xC0) == 0x80) {
-      text.push_back(
-          static_cast<char>(0x80 + ((u[2] - 0xBE) << 6) + (u[3] & 0x3F)));
-      p += 3;
-    } else {
-      text.push_back(*p);
-    }
-  }
-  return text;
-#endif
+std::string typed_line(const char* line) {
+  return as_characters ? typed_text::typed_bytes(line) : std::string(line);
 }
 }  // namespace
 
@@ -194,7 +156,7 @@ void start_editor() {}
 char* edit_line(const char*) { return nullptr; }
 void save_line(const char*) {}
 void free_line(char*) {}
-std::string typed_text(const char* line) { return line; }
+std::string typed_line(const char* line) { return line; }
 }  // namespace
 
 #endif
@@ -214,7 +176,7 @@ class EditedLines {
         return -1;
       }
       if (*line != '\0') save_line(line);
-      pending_ = typed_text(line);
+      pending_ = typed_line(line);
       pending_.push_back('\n');
       free_line(line);
       next_ = 0;

@@ -274,6 +274,52 @@ class TerminalTest(unittest.TestCase):
             "grid-distance: 2 fields, a pair has 4; the record is skipped",
             FIRST + " 3,4,6,2", "", SECOND] + EXAMPLE_SCREEN[4:10] + [FIRST])
 
+    def test_every_typed_byte_arrives(self):
+        # Each kind of byte sequence typed before " 7", in a UTF-8 and in the
+        # C locale, with whichever line editor the build has (or none):
+        # the error line quotes what was typed, byte for byte.
+        cases = [
+            # (typed, quote in UTF-8, quote in C)
+            ("\u00e9".encode(), '"\u00e9"', '"\\xc3\\xa9"'),
+            (b"\xe9", '"\\xe9"', '"\\xe9"'),            # a lead byte alone
+            (b"\xff", '"\\xff"', '"\\xff"'),            # never a lead byte
+            ("\U0001d7f7".encode(), '"\\U0001d7f7"',
+             '"\\xf0\\x9d\\x9f\\xb7"'),
+            ("\U0010ffff".encode(), '"\\U0010ffff"',      # the last plane's
+             '"\\xf4\\x8f\\xbf\\xbf"'),                 # last characters
+            ("\U0010ff85".encode(), '"\U0010ff85"',
+             '"\\xf4\\x8f\\xbe\\x85"'),
+        ]
+        for locale in ["LANG=C.UTF-8", "LANG=C"]:
+            with self.subTest(locale):
+                self.start("env -u LC_ALL -u LC_CTYPE " + locale + " " +
+                           shlex.join(COMMAND))
+                self.screen.wait_for_text(FIRST)
+                for k, (typed, in_utf8, in_c) in enumerate(cases):
+                    quote = in_utf8 if "UTF-8" in locale else in_c
+                    self.wait_until_blocked()
+                    self.screen.type_bytes(typed + b" 7")
+                    self.screen.send("Enter")
+                    self.screen.wait_for(
+                        lambda s, k=k: s.count(FIRST) == k + 2)
+                    self.assertIn(not_coordinate(quote), self.screen.lines(),
+                                  typed)
+                # libedit edits lines in UTF-8 locales only (it cannot give
+                # back bytes from 0x80 on in others): in the C locale its
+                # build reads plainly, and has no history.
+                if HAVE_READLINE and not (LIBEDIT and "UTF-8" not in locale):
+                    # Up recalls the last line, byte for byte: the same
+                    # error again.
+                    self.wait_until_blocked()
+                    self.screen.send("Up")
+                    time.sleep(0.2)
+                    self.screen.send("Enter")
+                    self.screen.wait_for(
+                        lambda s: s.count(FIRST) == len(cases) + 2)
+                    quote = cases[-1][1 if "UTF-8" in locale else 2]
+                    self.assertEqual(
+                        self.screen.lines().count(not_coordinate(quote)), 2)
+
     def test_terminal_on_one_side_only(self):
         with tempfile.TemporaryDirectory() as folder:
             # Typed input, output to a file: no line editor, and errors
