@@ -106,7 +106,7 @@ Run run(const Choices& c, Records records = {}, bool fast_lane = true,
     auto next = std::make_shared<std::size_t>(0);
     Source source;
     source.read = [part, next, state, unread, max_piece = c.max_piece](
-                      char* buffer, std::size_t capacity, std::string_view) {
+                      char* buffer, std::size_t capacity) {
       *state ^= *state << 13;
       *state ^= *state >> 17;
       *state ^= *state << 5;

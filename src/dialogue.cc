@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console.h"
 #include "coordinate.h"
 #include "diagnostics.h"
 #include "fast_lane.h"
@@ -52,7 +53,6 @@ class Dialogue {
   void read(CoordinateRead& read, bool locate = false);
   Outcome read_record(int32_t (&values)[4]);
   void ask(const Prompt& prompt);
-  void settle_prompt();
   void write_pair(const int32_t (&values)[4]);
   void run_fast_lane(fast_lane::Layout layout = {});
   void report_rejected(const Rejection& rejection);
@@ -61,6 +61,7 @@ class Dialogue {
   Input& in_;
   Output& out_;
   Output& err_;
+  Console console_{out_};
   const ErrorStyle style_;
   const Records records_;
   const bool lane_;  // whole plain cycles may take the fast lane
@@ -76,15 +77,10 @@ class Dialogue {
 };
 
 int Dialogue::run() {
-  // Before a wait, everything so far goes to the screen: the prompt too,
-  // unless the source draws it.
-  in_.set_wait_hook([this] {
-    if (!in_.shows_prompt()) settle_prompt();
-    const bool flushed = out_.flush();
-    // A terminal echoes the line feed that ends the line typed next.
-    if (in_.source().terminal) out_.line_ended_elsewhere();
-    return flushed;
-  });
+  // Before a wait, the prompt is shown and everything so far goes to the
+  // screen.
+  in_.set_wait_hook(
+      [this](const Source& source) { return console_.before_wait(source); });
   // A source that cannot be read is reported at once and skipped, as cat
   // does.
   in_.set_failure_hook([this](const Source& source, int error) {
@@ -137,7 +133,7 @@ int Dialogue::run() {
   }
   in_.set_wait_hook(nullptr);
   in_.set_failure_hook(nullptr);
-  settle_prompt();
+  console_.settle();
 
   // The input ended or the output failed: end the open prompt line, and
   // the output, whose close may still fail.
@@ -173,13 +169,13 @@ Dialogue::Outcome Dialogue::read_point(const Prompt& prompt,
     int rejected = first;
     if (x.status == CoordinateRead::kValue) {
       read(y);
-      settle_prompt();
+      console_.settle();
       if (y.status == CoordinateRead::kValue) return Outcome::kRead;
       if (y.status == CoordinateRead::kEnd) return Outcome::kEndedPartway;
       if (out_.failed()) return Outcome::kEnded;
       rejected = first + 1;
     } else {
-      settle_prompt();
+      console_.settle();
       if (x.status == CoordinateRead::kEnd || out_.failed()) {
         return Outcome::kEnded;
       }
@@ -210,7 +206,7 @@ void Dialogue::read(CoordinateRead& read, bool locate) {
 Dialogue::Outcome Dialogue::read_record(int32_t (&values)[4]) {
   ask(kFirstPrompt);
   const RecordRead read = records_in_.read(in_);
-  settle_prompt();
+  console_.settle();
   if (read.status == RecordRead::kEnd || out_.failed()) return Outcome::kEnded;
   if (read.status == RecordRead::kRejected) {
     rejected_ = true;
@@ -218,25 +214,15 @@ Dialogue::Outcome Dialogue::read_record(int32_t (&values)[4]) {
     return Outcome::kSkipped;
   }
   ask(kSecondPrompt);
-  settle_prompt();
+  console_.settle();
   std::copy(std::begin(read.values), std::end(read.values), values);
   return Outcome::kRead;
 }
 
-// Writes the prompt: in the dialogue, the end of the line before it at once,
-// and its text through the input, which hands it to a line editor that waits
-// for a line. Record formats have no prompts.
+// Asks the console for the prompt (record formats have none).
 void Dialogue::ask(const Prompt& prompt) {
   if (records_.format != Format::kDialogue) return;
-  out_.write(prompt.line_end);
-  in_.set_prompt(prompt.text);
-}
-
-// Writes the prompt that no line editor has shown, in its place before
-// anything written after it.
-void Dialogue::settle_prompt() {
-  out_.write(in_.prompt());
-  in_.set_prompt({});
+  console_.ask(prompt.line_end, prompt.text);
 }
 
 // Writes the report or record of a pair. The dialogue's first report writes
@@ -286,7 +272,7 @@ void Dialogue::report_rejected(const Rejection& rejection) {
 // that the two streams stay in order on a console; it starts a line of its
 // own when both streams reach the same place.
 void Dialogue::complain(const std::string& message) {
-  settle_prompt();
+  console_.settle();
   out_.flush();
   write_error_line(err_, message,
                    style_.shares_output && !out_.at_line_start());

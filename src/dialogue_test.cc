@@ -52,7 +52,7 @@ TEST(DialogueTest, OutputIsFlushedBeforeEveryRead) {
   std::vector<std::string> seen_at_read;
   auto lines = std::make_shared<std::vector<std::string>>(
       std::vector<std::string>{"3\n", "4\n", "6 2\n"});
-  Input in(reading([&](char* buffer, std::size_t, std::string_view) {
+  Input in(reading([&](char* buffer, std::size_t) {
     seen_at_read.push_back(out_text);
     if (lines->empty()) return 0L;
     const std::string line = lines->front();
@@ -95,7 +95,9 @@ TEST(DialogueTest, NoFlushBeforeAReadThatCannotWait) {
 // draws it itself; the rest of the output is the same.
 TEST(DialogueTest, LineEditorGetsThePromptLine) {
   std::vector<std::string> prompts;
-  const Outcome r = run(memory_source("3\n4 6 2\n", 2, &prompts, true));
+  const Outcome r = run(memory_source("3\n4 6 2\n", 2, &prompts));
+  // Each read that may wait is handed the prompt asked for since the last
+  // one (none: empty), so that each prompt is drawn once.
   const std::vector<std::string> expected_prompts = {
       "Enter the first point's coordinates: ", "",
       "Enter the second point's coordinates: ", "",
@@ -137,7 +139,7 @@ TEST(DialogueTest, EveryPromptShownForALineLongerThanTheBlock) {
 
 TEST(DialogueTest, FailedWriteIsReportedAndEndsTheRun) {
   int reads = 0;
-  Input in(reading([&](char* buffer, std::size_t, std::string_view) {
+  Input in(reading([&](char* buffer, std::size_t) {
     ++reads;
     buffer[0] = '1';
     buffer[1] = '\n';

@@ -79,7 +79,7 @@ int64_t count_line_feeds(const char* p, const char* end) {
 
 Source fd_source(int fd) {
   Source source;
-  source.read = [fd](char* buffer, std::size_t capacity, std::string_view) {
+  source.read = [fd](char* buffer, std::size_t capacity) {
     return read_retrying(fd, buffer, capacity);
   };
   source.terminal = isatty(fd) != 0;
@@ -104,8 +104,8 @@ std::optional<FileId> regular_file_id(int fd) {
 Source file_source(const std::string& path, std::optional<FileId> output) {
   auto file = std::make_shared<OpenFile>();
   Source source;
-  source.read = [file, path, output](char* buffer, std::size_t capacity,
-                                     std::string_view) -> long {
+  source.read = [file, path, output](char* buffer,
+                                     std::size_t capacity) -> long {
     if (file->done) return 0;
     if (file->fd < 0) {
       file->fd =
@@ -143,7 +143,7 @@ Source file_source(const std::string& path, std::optional<FileId> output) {
 }
 
 Source refused_as_output(Source source) {
-  source.read = [](char*, std::size_t, std::string_view) {
+  source.read = [](char*, std::size_t) {
     errno = kInputIsOutput;
     return -1L;
   };
@@ -205,8 +205,6 @@ bool Input::refill() {
 long Input::read_source(char* at, std::size_t capacity) {
   const Source& source = sources_[current_];
   const bool may_wait = !source.ready || !source.ready();
-  if (may_wait && wait_hook_ && !wait_hook_()) return kStopped;
-  std::string_view prompt;
-  if (may_wait && source.shows_prompt) std::swap(prompt, prompt_);
-  return source.read(at, capacity, prompt);
+  if (may_wait && wait_hook_ && !wait_hook_(source)) return kStopped;
+  return source.read(at, capacity);
 }

@@ -11,11 +11,8 @@
 #include <vector>
 
 // Fills `buffer` with up to `capacity` bytes; returns how many, 0 at the end
-// of input, or -1 on failure with errno set. `prompt` is the text to show
-// while waiting, for a source that draws it itself (a line editor); it is
-// given only to a read that waits.
-using ReadFn = std::function<long(char* buffer, std::size_t capacity,
-                                  std::string_view prompt)>;
+// of input, or -1 on failure with errno set.
+using ReadFn = std::function<long(char* buffer, std::size_t capacity)>;
 
 // One stream of input bytes and what error lines call it.
 struct Source {
@@ -27,8 +24,8 @@ struct Source {
   bool file_name = false;
   // Typed at a terminal: the line is on the screen, so errors name no place.
   bool terminal = false;
-  // Draws the prompt itself when a read waits (a line editor).
-  bool shows_prompt = false;
+  // A line editor's: takes the prompt to draw with the line it reads next.
+  std::function<void(std::string_view prompt)> draw_prompt;
   // Whether a read now would return without waiting (a regular file, bytes
   // already in a pipe, the rest of an edited line): then the output need not
   // be flushed first, and a line editor is not shown the prompt. Unset: a
@@ -76,11 +73,10 @@ struct Location {
 // line ends), so every line here ends in a line feed and no word runs from
 // one source into the next. Before each read that may wait the wait hook
 // runs, so that everything written so far is on the screen; returning false
-// ends the input instead (the output has failed). The reader may hand over
-// a prompt: a source that draws it gets it with the first read that waits.
+// ends the input instead (the output has failed).
 class Input {
  public:
-  using WaitHook = std::function<bool()>;
+  using WaitHook = std::function<bool(const Source& source)>;
   // Told of a source whose read failed; reading goes on with the next
   // source, if any.
   using FailureHook = std::function<void(const Source& source, int error)>;
@@ -93,14 +89,6 @@ class Input {
 
   void set_wait_hook(WaitHook hook) { wait_hook_ = std::move(hook); }
   void set_failure_hook(FailureHook hook) { failure_hook_ = std::move(hook); }
-  bool shows_prompt() const { return source().shows_prompt; }
-
-  // The prompt for the next read that waits on a source that draws it; it
-  // stays here until such a read takes it (then it is empty again). `text`
-  // must outlive its use.
-  void set_prompt(std::string_view text) { prompt_ = text; }
-  std::string_view prompt() const { return prompt_; }
-
   // The next byte, or -1 at the end of input (or after a failed read).
   int peek() { return fill() ? static_cast<unsigned char>(*next_) : -1; }
   // Passes the byte that peek() returned.
@@ -142,7 +130,6 @@ class Input {
   std::size_t current_ = 0;
   WaitHook wait_hook_;
   FailureHook failure_hook_;
-  std::string_view prompt_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   const char* next_;

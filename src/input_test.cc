@@ -17,7 +17,7 @@ Source named(std::string name, Source source) {
 
 Source failing(std::string name, int error) {
   Source source;
-  source.read = [error](char*, std::size_t, std::string_view) {
+  source.read = [error](char*, std::size_t) {
     errno = error;
     return -1L;
   };

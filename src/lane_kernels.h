@@ -67,7 +67,7 @@ namespace portable {
 inline constexpr uint64_t kHigh = 0x8080808080808080;
 inline constexpr uint64_t kLow7 = ~kHigh;
 inline constexpr uint64_t each_byte(unsigned char c) {
-  return 0x0101010101010101 * c;
+  return uint64_t{0x0101010101010101} * c;
 }
 
 // The high bits of the eight bytes of `flags` (which has no other bits) as

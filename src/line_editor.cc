@@ -167,9 +167,13 @@ namespace {
 // out in pieces as the reader asks for them.
 class EditedLines {
  public:
-  long read(char* buffer, std::size_t capacity, std::string_view prompt) {
+  // The prompt to draw with the next line read.
+  void set_prompt(std::string_view prompt) { prompt_ = prompt; }
+
+  long read(char* buffer, std::size_t capacity) {
     if (next_ == pending_.size()) {
-      char* line = edit_line(std::string(prompt).c_str());
+      char* line = edit_line(prompt_.c_str());
+      prompt_.clear();
       if (line == nullptr) {
         if (read_error == 0) return 0;  // Ctrl-D on an empty line
         errno = read_error;
@@ -192,6 +196,7 @@ class EditedLines {
   bool holds_line() const { return next_ != pending_.size(); }
 
  private:
+  std::string prompt_;
   std::string pending_;
   std::size_t next_ = 0;
 };
@@ -207,12 +212,13 @@ Source standard_input() {
   (void)started;
   auto lines = std::make_shared<EditedLines>();
   Source source;
-  source.read = [lines](char* buffer, std::size_t capacity,
-                        std::string_view prompt) {
-    return lines->read(buffer, capacity, prompt);
+  source.read = [lines](char* buffer, std::size_t capacity) {
+    return lines->read(buffer, capacity);
+  };
+  source.draw_prompt = [lines](std::string_view prompt) {
+    lines->set_prompt(prompt);
   };
   source.terminal = true;
-  source.shows_prompt = true;
   source.ready = [lines] { return lines->holds_line(); };
   return source;
 }

@@ -19,8 +19,8 @@ class Upstream {
  public:
   explicit Upstream(ReadFn read) : read_(std::move(read)) {}
 
-  long read(char* buffer, std::size_t capacity, std::string_view prompt) {
-    if (!held_) return read_(buffer, capacity, prompt);
+  long read(char* buffer, std::size_t capacity) {
+    if (!held_) return read_(buffer, capacity);
     const long outcome = *held_;
     held_.reset();
     errno = held_error_;
@@ -41,7 +41,7 @@ class Upstream {
                   Undecided undecided) {
     while (n > 0 && static_cast<std::size_t>(n) < capacity && undecided(n)) {
       const long more =
-          read_(buffer + n, capacity - static_cast<std::size_t>(n), {});
+          read_(buffer + n, capacity - static_cast<std::size_t>(n));
       if (more <= 0) {
         hold(more);
         break;
@@ -65,9 +65,8 @@ bool ready_before(const Ready& ready) { return ready && ready(); }
 // which says whether its next read would not wait, given the source's.
 template <typename Filter>
 Source wrapped(Source source, std::shared_ptr<Filter> filter) {
-  source.read = [filter](char* buffer, std::size_t capacity,
-                         std::string_view prompt) {
-    return filter->read(buffer, capacity, prompt);
+  source.read = [filter](char* buffer, std::size_t capacity) {
+    return filter->read(buffer, capacity);
   };
   source.ready = [filter, ready = std::move(source.ready)] {
     return filter->ready(ready);
@@ -109,10 +108,10 @@ class Utf16Decoder {
  public:
   explicit Utf16Decoder(ReadFn read) : up_(std::move(read)) {}
 
-  long read(char* buffer, std::size_t capacity, std::string_view prompt) {
+  long read(char* buffer, std::size_t capacity) {
     if (!started_) {
       started_ = true;
-      long n = up_.read(buffer, capacity, prompt);
+      long n = up_.read(buffer, capacity);
       n = up_.read_while(buffer, capacity, n, [&](long have) {
         return have < 2 && (starts(buffer, have, kUtf16Little) ||
                             starts(buffer, have, kUtf16Big));
@@ -125,16 +124,14 @@ class Utf16Decoder {
       decoding_ = true;
       big_endian_ = start[0] == '\xfe';
       decode(start.substr(2));
-      prompt = {};
     }
-    if (!decoding_) return up_.read(buffer, capacity, prompt);
+    if (!decoding_) return up_.read(buffer, capacity);
     while (decoded_.size() == handed_) {
       decoded_.clear();
       handed_ = 0;
-      if (ended_) return up_.read(buffer, capacity, {});  // the held outcome
+      if (ended_) return up_.read(buffer, capacity);  // the held outcome
       chunk_.resize(std::max<std::size_t>(capacity, 2));
-      const long n = up_.read(chunk_.data(), chunk_.size(), prompt);
-      prompt = {};
+      const long n = up_.read(chunk_.data(), chunk_.size());
       if (n <= 0) {
         finish();
         up_.hold(n);
@@ -209,9 +206,9 @@ class Utf8MarkDropper {
  public:
   explicit Utf8MarkDropper(ReadFn read) : up_(std::move(read)) {}
 
-  long read(char* buffer, std::size_t capacity, std::string_view prompt) {
-    if (started_) return up_.read(buffer, capacity, prompt);
-    long n = up_.read(buffer, capacity, prompt);
+  long read(char* buffer, std::size_t capacity) {
+    if (started_) return up_.read(buffer, capacity);
+    long n = up_.read(buffer, capacity);
     if (n <= 0) return n;
     started_ = true;
     n = up_.read_while(buffer, capacity, n, [&](long have) {
@@ -225,7 +222,7 @@ class Utf8MarkDropper {
     n -= 3;
     std::memmove(buffer, buffer + 3, static_cast<std::size_t>(n));
     // Nothing but the mark yet: read on (or give the held outcome).
-    return n > 0 ? n : up_.read(buffer, capacity, {});
+    return n > 0 ? n : up_.read(buffer, capacity);
   }
 
   bool ready(const Ready& before) const {
@@ -241,10 +238,9 @@ class LineEnder {
  public:
   explicit LineEnder(ReadFn read) : up_(std::move(read)) {}
 
-  long read(char* buffer, std::size_t capacity, std::string_view prompt) {
+  long read(char* buffer, std::size_t capacity) {
     for (;;) {
-      const long n = up_.read(buffer, capacity, prompt);
-      prompt = {};
+      const long n = up_.read(buffer, capacity);
       if (n <= 0) {
         if (!open_line_) return n;
         open_line_ = false;

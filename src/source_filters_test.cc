@@ -16,7 +16,7 @@ std::string drain(Source source, std::size_t capacity) {
   std::string text;
   std::vector<char> buffer(capacity);
   for (;;) {
-    const long n = source.read(buffer.data(), capacity, {});
+    const long n = source.read(buffer.data(), capacity);
     if (n == 0) return text;
     if (n < 0) return text + "[error " + std::to_string(errno) + "]";
     text.append(buffer.data(), static_cast<std::size_t>(n));
@@ -125,7 +125,7 @@ TEST(SourceFiltersTest, Utf16Decoded) {
 TEST(SourceFiltersTest, FailureAfterBytesHeldBack) {
   for (const std::string start : {"\xef", "\xef\xbb", "\xff", "1 2\r"}) {
     int reads = 0;
-    Source source = reading([&](char* buffer, std::size_t, std::string_view) {
+    Source source = reading([&](char* buffer, std::size_t) {
       if (reads++ > 0) {
         errno = EIO;
         return -1L;
@@ -164,7 +164,7 @@ TEST(SourceFiltersTest, Ready) {
   Source lines = end_lines(std::move(source));
   EXPECT_TRUE(lines.ready());
   char buffer[8];
-  EXPECT_EQ(lines.read(buffer, sizeof buffer, {}), 2);
+  EXPECT_EQ(lines.read(buffer, sizeof buffer), 2);
   EXPECT_FALSE(lines.ready());
 }
 

@@ -13,21 +13,23 @@
 #include "output.h"
 
 // Serves `data` in pieces of at most `piece` bytes, then the end of input.
-// Each read records the prompt it was handed.
+// With `prompts`, it draws prompts as a line editor does: each one handed to
+// it is recorded.
 inline Source memory_source(std::string data, std::size_t piece = 1 << 20,
-                            std::vector<std::string>* prompts = nullptr,
-                            bool shows_prompt = false) {
+                            std::vector<std::string>* prompts = nullptr) {
   auto rest = std::make_shared<std::string>(std::move(data));
   Source source;
-  source.read = [rest, piece, prompts](char* buffer, std::size_t capacity,
-                                       std::string_view prompt) {
-    if (prompts) prompts->emplace_back(prompt);
+  source.read = [rest, piece](char* buffer, std::size_t capacity) {
     const std::size_t n = std::min({rest->size(), capacity, piece});
     std::memcpy(buffer, rest->data(), n);
     rest->erase(0, n);
     return static_cast<long>(n);
   };
-  source.shows_prompt = shows_prompt;
+  if (prompts != nullptr) {
+    source.draw_prompt = [prompts](std::string_view prompt) {
+      prompts->emplace_back(prompt);
+    };
+  }
   return source;
 }
 
@@ -41,14 +43,18 @@ inline Source edited_lines_source(std::vector<std::string> lines,
     std::vector<std::string> lines;
     std::size_t next_line = 0;
     std::string pending;
+    std::string prompt;  // to draw with the next line
   };
   auto state = std::make_shared<State>();
   state->lines = std::move(lines);
   Source source;
-  source.read = [state, &screen](char* buffer, std::size_t capacity,
-                                 std::string_view prompt) {
+  source.draw_prompt = [state](std::string_view prompt) {
+    state->prompt = prompt;
+  };
+  source.read = [state, &screen](char* buffer, std::size_t capacity) {
     if (state->pending.empty()) {
-      screen += prompt;
+      screen += state->prompt;
+      state->prompt.clear();
       if (state->next_line == state->lines.size()) return 0L;
       state->pending = state->lines[state->next_line++] + "\n";
       screen += state->pending;
@@ -59,7 +65,6 @@ inline Source edited_lines_source(std::vector<std::string> lines,
     return static_cast<long>(n);
   };
   source.terminal = true;
-  source.shows_prompt = true;
   source.ready = [state] { return !state->pending.empty(); };
   return source;
 }
