@@ -32,6 +32,20 @@ add_executable(unit_tests
   src/picture_test.cc)
 target_link_libraries(unit_tests PRIVATE grid_distance_core GTest::gtest_main)
 add_test(NAME unit COMMAND unit_tests)
+# The fast lane's kernel that this build is meant to use, from the target's
+# processor and the options (not from the compiler's macros, which the
+# kernels unit reads): the kernels test checks the two agree.
+if(GRID_DISTANCE_PORTABLE_KERNEL)
+  set(expected_kernel portable)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(expected_kernel sse2)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(expected_kernel neon)
+else()
+  set(expected_kernel portable)
+endif()
+set_property(SOURCE src/lane_kernels_test.cc APPEND PROPERTY
+             COMPILE_DEFINITIONS GRID_DISTANCE_EXPECTED_KERNEL="${expected_kernel}")
 
 add_executable(fuzz_replay fuzz/dialogue_fuzzer.cc fuzz/replay_main.cc)
 target_link_libraries(fuzz_replay PRIVATE grid_distance_core)

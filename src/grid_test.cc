@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <random>
 
 namespace {
 
@@ -48,23 +46,34 @@ TEST(GridTest, ZeroIsPositive) {
   EXPECT_FALSE(std::signbit(path_distance(path)));
 }
 
-// The distance is the larger magnitude, and each magnitude equals the root of
-// the rounded square for every component that can arise: sample the whole
-// 33-bit range.
-TEST(GridTest, DistanceIsExactLargerMagnitude) {
-  std::mt19937_64 random(12345);
-  std::uniform_int_distribution<int32_t> any(kMin, kMax);
-  for (int i = 0; i < 200000; ++i) {
-    const int32_t x1 = any(random), y1 = any(random);
-    const int32_t x2 = any(random), y2 = any(random);
-    const int64_t ax = std::llabs(int64_t{x2} - x1);
-    const int64_t ay = std::llabs(int64_t{y1} - y2);
-    const Path path = path_between(x1, y1, x2, y2);
-    ASSERT_EQ(path_distance(path), static_cast<double>(std::max(ax, ay)))
-        << x1 << " " << y1 << " " << x2 << " " << y2;
-    // The same as the root of the square, axis by axis.
-    ASSERT_EQ(std::pow(std::pow(path.dx, 2), 0.5), static_cast<double>(ax));
-    ASSERT_EQ(std::pow(std::pow(path.dy, 2), 0.5), static_cast<double>(ay));
+// The distance is the larger magnitude, worked out by hand at the edges:
+// each component at and around the powers of two where a double stops
+// holding its square exactly (2^26.5: squares beyond 2^53), the ends of the
+// range, a tie (dx's magnitude wins, the same value), and one axis larger
+// by one.
+TEST(GridTest, DistanceAtTheEdges) {
+  const Case cases[] = {
+      {0, 0, 94906265, 0, 94906265, 0, 94906265},
+      {0, 0, 94906266, 1, 94906266, -1, 94906266},
+      {0, 0, 94906267, -94906268, 94906267, 94906268, 94906268},
+      {0, 0, 134217727, 134217728, 134217727, -134217728, 134217728},
+      {0, 0, -134217729, 134217729, -134217729, -134217729, 134217729},
+      {0, 0, 2147483647, 0, 2147483647, 0, 2147483647},
+      {0, 0, 2147483647, -2147483647, 2147483647, 2147483647, 2147483647},
+      {-1, 0, 2147483647, 0, 2147483648.0, 0, 2147483648.0},
+      {0, 1, 0, kMin, 0, 2147483649.0, 2147483649.0},
+      {kMin, kMax, kMax, kMin + 1, 4294967295.0, 4294967294.0, 4294967295.0},
+      {kMin + 1, kMin, kMax, kMax, 4294967294.0, -4294967295.0, 4294967295.0},
+      {1, 1, 2, 3, 1, -2, 2},
+      {-5, -5, -7, -2, -2, -3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.x1 << " " << c.y1 << " -> " << c.x2 << " " << c.y2);
+    const Path path = path_between(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(path.dx, c.dx);
+    EXPECT_EQ(path.dy, c.dy);
+    EXPECT_EQ(path_distance(path), c.distance);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,11 +95,16 @@ void with_every_byte_at_every_place(const std::vector<std::string>& bases,
   }
 }
 
-TEST(LaneKernelsTest, TheBuildSaysWhichKernelItUses) {
-  std::cout << "[ kernels  ] the build uses " << kernels::kName
-            << "; checked here:";
-  for (const Kernel& k : all_kernels()) std::cout << " " << k.name;
-  std::cout << "\n";
+// The kernel the build uses is the one it was meant to use for its target
+// (x86-64: SSE2, AArch64: NEON, the portable one elsewhere or when forced),
+// and it is among those checked here.
+TEST(LaneKernelsTest, TheBuildUsesTheKernelOfItsTarget) {
+  EXPECT_STREQ(kernels::kName, GRID_DISTANCE_EXPECTED_KERNEL);
+  bool checked = false;
+  for (const Kernel& k : all_kernels()) {
+    checked |= std::string(k.name) == kernels::kName;
+  }
+  EXPECT_TRUE(checked) << kernels::kName;
 }
 
 // Windows with every byte value at every place: each kernel's mask is the

@@ -809,16 +809,16 @@ class OperandTest(unittest.TestCase):
         # byte-order mark at the start of every file is dropped.
         cases = [
             ([b"9 9", b"3 4 6 2\n"], b"9,9,3,4,-6,5,6\n",
-             b"b", ended_inside(1, b"b")),
+             ended_inside(1, b"b")),
             ([b"3 4 6 2\n1x", b"1 1 1 1\n"], b"3,4,6,2,3,2,3\n1,1,1,1,0,0,0\n",
-             b"a", not_coordinate(b'"1x"', 2, b"a")),
+             not_coordinate(b'"1x"', 2, b"a")),
             ([b"3 4 6 2\n0 0 x 5", b"1 1 1 1\n"],
              b"3,4,6,2,3,2,3\n1,1,1,1,0,0,0\n",
-             b"a", not_coordinate(b'"x"', 2, b"a", more=1)),
+             not_coordinate(b'"x"', 2, b"a", more=1)),
             ([b"\xef\xbb\xbf3 4\r\n", b"\xef\xbb\xbf6 2\r\n"], b"3,4,6,2,3,2,3\n",
-             None, b""),
+             b""),
         ]
-        for contents, records, _, stderr in cases:
+        for contents, records, stderr in cases:
             with self.subTest(contents):
                 names = [self.file(name, data)
                          for name, data in zip(["a", "b"], contents)]

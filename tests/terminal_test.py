@@ -82,16 +82,6 @@ class TerminalTest(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, "never waited for input")
             time.sleep(0.05)
 
-    def test_example_screen_and_prompt_before_each_wait(self):
-        self.wait_until_blocked()
-        self.screen.wait_for(lambda s: s == FIRST)
-        self.screen.enter("3 4")
-        self.screen.wait_for_text(SECOND)
-        self.wait_until_blocked()
-        self.screen.enter("6 2")
-        self.screen.wait_for(lambda s: s.count(FIRST) == 2)
-        self.screen.wait_for_lines(0, EXAMPLE_SCREEN)
-
     def test_one_number_per_line_waits_without_a_prompt(self):
         self.screen.wait_for_text(FIRST)
         for number in ["3", "4"]:
@@ -103,25 +93,30 @@ class TerminalTest(unittest.TestCase):
         self.screen.wait_for_lines(0,
                          [FIRST + " 3", "4", "", SECOND])
 
-    def test_numbers_beyond_the_fourth_answer_the_next_prompt(self):
-        self.screen.wait_for_text(FIRST)
-        self.screen.enter("3 4 6 2 1 1")
-        self.screen.wait_for(lambda s: s.count(SECOND) == 2)
-        self.wait_until_blocked()
-        # The second prompt is written, and the report follows at once.
-        self.screen.wait_for_lines(0,
-                         [FIRST + " 3 4 6 2 1 1", "", SECOND] +
-                         EXAMPLE_SCREEN[4:10] + [FIRST, SECOND])
-
-    def test_rejected_line_is_reported_and_asked_again(self):
-        self.screen.wait_for_text(FIRST)
-        self.screen.enter("abc 5")
-        self.screen.wait_for(lambda s: s.count(FIRST) == 2)
-        self.wait_until_blocked()
-        self.screen.wait_for_lines(0, [
-            FIRST + " abc 5",
-            not_coordinate('"abc"'),
-            FIRST])
+    def test_typed_lines(self):
+        # (what, lines typed, the screen after them): before each line is
+        # typed, the program waits with a prompt on the screen.
+        cases = [
+            ("the example", ["3 4", "6 2"], EXAMPLE_SCREEN),
+            # The second prompt is written, and the report follows at once;
+            # numbers beyond the fourth answer the next prompt.
+            ("numbers beyond the fourth", ["3 4 6 2 1 1"],
+             [FIRST + " 3 4 6 2 1 1", "", SECOND] + EXAMPLE_SCREEN[4:10] +
+             [FIRST, SECOND]),
+            ("a rejected line is reported and asked again", ["abc 5"],
+             [FIRST + " abc 5", not_coordinate('"abc"'), FIRST]),
+        ]
+        for what, typed, screen in cases:
+            with self.subTest(what):
+                self.start(shlex.join(COMMAND))
+                for line in typed:
+                    self.wait_until_blocked()
+                    self.screen.wait_for(
+                        lambda s: s.rstrip().endswith((FIRST, SECOND)))
+                    self.screen.enter(line)
+                self.screen.wait_for_lines(0, screen)
+                self.wait_until_blocked()
+                self.screen.wait_for_lines(0, screen)
 
     def test_error_line_starts_a_line_of_its_own(self):
         self.screen.wait_for_text(FIRST)
