@@ -5,7 +5,8 @@ Generates a reproducible input (four coordinates per cycle, one per line, a
 mix of small and full-range values) and its report, then runs in paired,
 alternating rounds:
   program     grid-distance < input > /dev/null
-  cat         cat report > /dev/null                (floor: reading the bytes)
+  cat         cat report > /dev/null                (floor: reading the bytes;
+              a copy of the report written just before the rounds)
   piped       grid-distance < input | cat > /dev/null
   cat|cat     cat report | cat > /dev/null          (floor: the bytes through a pipe)
   awk         an awk one-liner writing the same reports
@@ -35,6 +36,7 @@ import os
 import platform
 import random
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
@@ -132,6 +134,20 @@ def peak_kib(command, stdin_path):
     raise RuntimeError("no memory figure from /usr/bin/time")
 
 
+def instructions(command, stdin_path):
+    """Instructions one run executes, counted by callgrind: no load on the
+    machine moves the count."""
+    with open(stdin_path, "rb") as stdin:
+        result = subprocess.run(["valgrind", "--tool=callgrind",
+                                 "--callgrind-out-file=/dev/null", *command],
+                                stdin=stdin, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True)
+    for line in result.stderr.splitlines():
+        if "Collected :" in line:
+            return int(line.split(":")[1])
+    raise RuntimeError("no count from callgrind: " + result.stderr[-500:])
+
+
 def machine():
     cpu = platform.processor()
     try:
@@ -152,6 +168,8 @@ def main():
     parser.add_argument("--cycles", type=int, default=1_000_000)
     parser.add_argument("--rounds", type=int, default=9)
     parser.add_argument("--latency-cycles", type=int, default=2000)
+    parser.add_argument("--counted-cycles", type=int, default=100_000,
+                        help="cycles whose instructions callgrind counts")
     parser.add_argument("--hostile-mb", type=int, default=64,
                         help="size of the long-line inputs for the memory runs")
     args = parser.parse_args()
@@ -237,7 +255,7 @@ def main():
 
         commands = {
             "program": [program],
-            "cat": ["cat", path("report")],
+            "cat": ["cat", path("fresh-report")],
             "piped": f"'{program}' | cat > /dev/null",
             "cat|cat": f"cat '{path('report')}' | cat > /dev/null",
             "awk": ["awk", AWK],
@@ -248,6 +266,9 @@ def main():
             "parallel": parallel,
         }
         commands.update({name: c for name, (c, _) in records_in.items()})
+        # cat reads a copy of the report written just before the rounds: an
+        # older file's pages may have left the cache, which moves the floor.
+        shutil.copyfile(path("report"), path("fresh-report"))
         inputs = {"lines": path("pairs"), "parallel": path("pairs")}
         inputs.update({name: path(source)
                        for name, (_, source) in records_in.items()})
@@ -309,6 +330,18 @@ def main():
                      for w in wall["program"])
         print(f"wall time spread of the program: slowest round "
               f"{spread:.2f}x the median")
+
+        # The yardstick that holds still: instructions per cycle of the
+        # dialogue, counted by callgrind on the first cycles of the input,
+        # less what the same program costs on empty input (start-up).
+        counted = min(args.cycles, args.counted_cycles)
+        with open(path("input"), "rb") as i, open(path("counted"), "wb") as o:
+            o.write(b"".join(i.read().splitlines(keepends=True)[:4 * counted]))
+        open(path("empty"), "wb").close()
+        start_up = instructions([program], path("empty"))
+        per_cycle = (instructions([program], path("counted")) - start_up) / counted
+        print(f"instructions per cycle (callgrind, {counted} cycles less "
+              f"start-up): {per_cycle:.0f}")
 
         program_rt = round_trip([program], args.latency_cycles)
         cat_rt = round_trip(["cat"], args.latency_cycles)

@@ -27,6 +27,8 @@ class BenchSmokeTest(unittest.TestCase):
                       "records: yes", result.stdout)
         self.assertIn("--input=json: ", result.stdout)
         self.assertIn("round trip through pipes", result.stdout)
+        self.assertRegex(result.stdout, r"instructions per cycle \(callgrind, "
+                         r"200 cycles less start-up\): \d+")
         self.assertIn("peak memory, 1 MB rejected line", result.stdout)
 
 
