@@ -644,7 +644,9 @@ class LocaleTest(unittest.TestCase):
             name = os.path.join(folder.encode(), typed)
             with open(name, "wb") as f:
                 f.write(b"x\n")
-            shown = b"'" + folder.encode() + b"/" + shown + b"'"
+            shown = folder.encode() + b"/" + shown
+            if not WINDOWS:  # a blank-free, escape-free name stays bare
+                shown = b"'" + shown + b"'"
             result = run(b"", args=[name], env=self.UTF8)
             self.assertEqual(result.stderr, not_coordinate(b'"x"', 1, shown))
 
@@ -855,13 +857,16 @@ class OperandTest(unittest.TestCase):
 
     def test_names_quoted_where_they_need_it(self):
         spaced = self.file("my points.txt", b"3 4 6 2\nx\n")
-        quote = self.file("Zo\u00eb's", b"y\n")
+        # Windows hands a program its arguments in the ANSI code page: an
+        # ASCII name there.
+        quote = self.file("Zoe's" if WINDOWS else "Zo\u00eb's", b"y\n")
+        shown_quote = b"Zoe'\\''s" if WINDOWS else b"Zo\\xc3\\xab'\\''s"
         result = run(b"", args=[spaced, quote, "x:1: y"], cwd=self.folder)
         folder = self.folder.encode()
         self.assertEqual(
             result.stderr,
             not_coordinate(b'"x"', 2, b"'" + folder + b"/my points.txt'") +
-            not_coordinate(b'"y"', 1, b"'" + folder + b"/Zo\\xc3\\xab'\\''s'") +
+            not_coordinate(b'"y"', 1, b"'" + folder + b"/" + shown_quote + b"'") +
             b"grid-distance: 'x:1: y': No such file or directory\n")
         self.assertEqual(result.returncode, 1)
 

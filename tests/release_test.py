@@ -145,10 +145,19 @@ class ReleaseTest(unittest.TestCase):
         prefix = os.path.join(self.scratch, "wine")
         env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
                    WINEDLLOVERRIDES="mscoree,mshtml=")
-        subprocess.run(["wineboot", "--init"], env=env, capture_output=True,
-                       timeout=600)
+        # As scripts/test-platforms does: the prefix made, then one server
+        # for the whole run, and Wine's services started away from the
+        # tests' pipes (started by the first test program, they would hold
+        # its output open after it ends).
+        def wine(*command):
+            subprocess.run(list(command), env=env, capture_output=True,
+                           timeout=600)
+        wine("wineboot", "--init")
+        wine("wineserver", "--kill")
+        wine("wineserver", "--wait")
         try:
-            subprocess.run(["wineserver", "--persistent"], env=env, timeout=60)
+            wine("wineserver", "--persistent")
+            wine("wineboot", "--init")
             os.environ["WINEPREFIX"] = prefix
             result = pipe_suite("wine", program, system="Windows", cases="")
         finally:
