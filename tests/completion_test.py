@@ -48,6 +48,8 @@ class Completion:
     # the same word, and for a file name with a blank.
     FORMAT_OPTION = "--format="
     BLANK_NAME = "pairs\\ data.txt"
+    # Whether an option shortened before "=" completes its values.
+    SHORTENED = True
 
     def setUp(self):
         env = dict(os.environ)
@@ -129,6 +131,10 @@ class Completion:
                       line="grid-distance --input=lines")
         self.complete("grid-distance --dr", ["Tab"],
                       line="grid-distance --draw")
+        if self.SHORTENED:
+            self.complete("grid-distance --form=", self.LIST, listed=FORMATS)
+            self.complete("grid-distance --inp=j", ["Tab"],
+                          line="grid-distance --inp=json")
         self.complete("grid-distance --format=", self.LIST, listed=FORMATS)
         self.complete("grid-distance --format=j", ["Tab"],
                       line="grid-distance --format=json")
@@ -178,6 +184,7 @@ class FishTest(Completion, unittest.TestCase):
              "set -g fish_autosuggestion_enabled 0",
              "set -gx PATH ~/.local/bin $PATH"]
     FORMAT_OPTION = "--format"
+    SHORTENED = False  # fish completes whole option names only
 
 
 if __name__ == "__main__":
