@@ -124,6 +124,16 @@ TEST(PictureTest, Pictures) {
        "0 diagonal,\n"
        "30 straight\n"
        "one cell is 5 x 5\n"},
+      // 17 columns hold 9 cells: 5 x 5; the scale's words take 17 columns
+      // (18 bytes: the sign of times is two), so they fit on one line.
+      {0, 0, 30, 0, 17, true,
+       "\u00b7 \u00b7 \u00b7 \u00b7 \u00b7 \u00b7 \u00b7 \u00b7 \u00b7\n"
+       "\u00b7 A \u2192 \u2192 \u2192 \u2192 \u2192 B \u00b7\n"
+       "\u00b7 \u00b7 \u00b7 \u00b7 \u00b7 \u00b7 \u00b7 \u00b7 \u00b7\n"
+       "30 steps:\n"
+       "0 diagonal,\n"
+       "30 straight\n"
+       "one cell is 5 \u00d7 5\n"},
       // The corners of the range: 20 rows hold 12 cells of 5 x 10^8.
       {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 80, false,
        ". . . . . . . . . . . .\n"
