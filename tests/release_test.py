@@ -150,18 +150,22 @@ class ReleaseTest(unittest.TestCase):
         # tests' pipes (started by the first test program, they would hold
         # its output open after it ends).
         def wine(*command):
-            subprocess.run(list(command), env=env, capture_output=True,
-                           timeout=600)
+            # Not captured: the server stays on and would hold a pipe open.
+            subprocess.run(list(command), env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=600)
         wine("wineboot", "--init")
         wine("wineserver", "--kill")
         wine("wineserver", "--wait")
+        saved = dict(os.environ)
         try:
             wine("wineserver", "--persistent")
             wine("wineboot", "--init")
-            os.environ["WINEPREFIX"] = prefix
+            os.environ.update(WINEPREFIX=prefix, WINEDEBUG="-all",
+                              WINEDLLOVERRIDES="mscoree,mshtml=")
             result = pipe_suite("wine", program, system="Windows", cases="")
         finally:
-            os.environ.pop("WINEPREFIX", None)
+            os.environ.clear()
+            os.environ.update(saved)
             subprocess.run(["wineserver", "--kill"], env=env, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr[-3000:])
 
