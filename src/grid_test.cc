@@ -15,6 +15,18 @@ struct Case {
   double dx, dy, distance;
 };
 
+template <std::size_t N>
+void check(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.x1 << " " << c.y1 << " -> " << c.x2 << " " << c.y2);
+    const Path path = path_between(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(path.dx, c.dx);
+    EXPECT_EQ(path.dy, c.dy);
+    EXPECT_EQ(path_distance(path), c.distance);
+  }
+}
+
 TEST(GridTest, PathAndDistance) {
   const Case cases[] = {
       {3, 4, 3, 4, 0, 0, 0},
@@ -29,14 +41,7 @@ TEST(GridTest, PathAndDistance) {
       {0, kMax, 0, kMin, 0, 4294967295.0, 4294967295.0},
       {kMax, kMin, kMin, kMax, -4294967295.0, -4294967295.0, 4294967295.0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << c.x1 << " " << c.y1 << " -> " << c.x2 << " " << c.y2);
-    const Path path = path_between(c.x1, c.y1, c.x2, c.y2);
-    EXPECT_EQ(path.dx, c.dx);
-    EXPECT_EQ(path.dy, c.dy);
-    EXPECT_EQ(path_distance(path), c.distance);
-  }
+  check(cases);
 }
 
 TEST(GridTest, ZeroIsPositive) {
@@ -67,14 +72,7 @@ TEST(GridTest, DistanceAtTheEdges) {
       {1, 1, 2, 3, 1, -2, 2},
       {-5, -5, -7, -2, -2, -3, 3},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << c.x1 << " " << c.y1 << " -> " << c.x2 << " " << c.y2);
-    const Path path = path_between(c.x1, c.y1, c.x2, c.y2);
-    EXPECT_EQ(path.dx, c.dx);
-    EXPECT_EQ(path.dy, c.dy);
-    EXPECT_EQ(path_distance(path), c.distance);
-  }
+  check(cases);
 }
 
 }  // namespace

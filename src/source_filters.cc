@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "utf8.h"
+
 namespace {
 
 // The reads before a filter. A filter that must read on before it can hand
@@ -83,24 +85,6 @@ bool starts(const char* p, long n, std::string_view mark) {
 constexpr std::string_view kUtf16Little = "\xff\xfe";
 constexpr std::string_view kUtf16Big = "\xfe\xff";
 constexpr std::string_view kUtf8Mark = "\xef\xbb\xbf";
-
-void append_utf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | c >> 18));
-    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // Decoded by hand: the C library's converters differ between platforms (and
 // MinGW's cannot be relied on), and UTF-16 takes a few lines.

@@ -3,27 +3,9 @@
 #include <cstring>
 #include <cwchar>
 
-namespace typed_text {
+#include "utf8.h"
 
-std::string utf8_of(uint32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
+namespace typed_text {
 
 // Reads until `count` bytes are pending; false when the bytes end first.
 bool Characters::pend(int count) {
@@ -80,7 +62,8 @@ int Bytes::next() {
   if (handed_ == queued_) {
     const long c = characters_.next();
     if (c < 0) return -1;
-    const std::string bytes = utf8_of(static_cast<uint32_t>(c));
+    std::string bytes;
+    append_utf8(bytes, static_cast<uint32_t>(c));
     std::memcpy(queue_, bytes.data(), bytes.size());
     queued_ = static_cast<int>(bytes.size());
     handed_ = 0;
@@ -107,7 +90,7 @@ std::string typed_bytes(std::string_view line) {
     const long after = c == static_cast<long>(kMarker) ? code_at(i + 4) : -1;
     if (after >= static_cast<long>(kEscaped) &&
         after <= static_cast<long>(kEscaped + 0xFF)) {
-      bytes += utf8_of(kMarker + static_cast<uint32_t>(after - kEscaped));
+      append_utf8(bytes, kMarker + static_cast<uint32_t>(after - kEscaped));
       i += 8;
     } else if (c >= static_cast<long>(kRawBytes + 0x80) &&
                c <= static_cast<long>(kRawBytes + 0xFF)) {

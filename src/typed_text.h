@@ -58,9 +58,6 @@ class Bytes {
 // The bytes typed, from a line of the characters above (in UTF-8).
 std::string typed_bytes(std::string_view line);
 
-// The UTF-8 of a code point.
-std::string utf8_of(uint32_t c);
-
 }  // namespace typed_text
 
 #endif  // GRID_DISTANCE_TYPED_TEXT_H_

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "utf8.h"
+
 namespace {
 
 // Typed bytes through the characters an editor is handed, as the editor
@@ -23,7 +25,7 @@ std::string round_trip(const std::string& typed, bool as_bytes) {
   } else {  // libedit: characters
     typed_text::Characters characters(read_byte);
     for (long c; (c = characters.next()) >= 0;) {
-      line += typed_text::utf8_of(static_cast<uint32_t>(c));
+      append_utf8(line, static_cast<uint32_t>(c));
     }
   }
   // The editor keeps valid UTF-8 only.
