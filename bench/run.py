@@ -338,10 +338,16 @@ def main():
         with open(path("input"), "rb") as i, open(path("counted"), "wb") as o:
             o.write(b"".join(i.read().splitlines(keepends=True)[:4 * counted]))
         open(path("empty"), "wb").close()
-        start_up = instructions([program], path("empty"))
-        per_cycle = (instructions([program], path("counted")) - start_up) / counted
+        try:
+            start_up = instructions([program], path("empty"))
+            per_cycle = (instructions([program], path("counted")) -
+                         start_up) / counted
+            figure = f"{per_cycle:.0f}"
+        except RuntimeError as error:
+            # A build valgrind cannot run (AddressSanitizer's) is not counted.
+            figure = "not counted: " + str(error).splitlines()[0]
         print(f"instructions per cycle (callgrind, {counted} cycles less "
-              f"start-up): {per_cycle:.0f}")
+              f"start-up): {figure}")
 
         program_rt = round_trip([program], args.latency_cycles)
         cat_rt = round_trip(["cat"], args.latency_cycles)

@@ -154,6 +154,13 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   bool options_ended = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+#ifdef _WIN32
+    // Windows' own tools take /? for their help.
+    if (!options_ended && argument == "/?") {
+      line.action = CommandLine::kHelp;
+      return line;
+    }
+#endif
     if (options_ended || argument == "-" || argument.empty() ||
         argument[0] != '-') {
       line.operands.push_back(argument);
@@ -192,6 +199,17 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   return line;
 }
 
+// The key that ends typed input, and where the full documentation is: on
+// Windows, Ctrl-Z then Enter, and the README shipped beside the program
+// (Windows has no man).
+#ifdef _WIN32
+#define GRID_DISTANCE_END_KEY "Ctrl-Z then Enter"
+#define GRID_DISTANCE_DOCUMENTATION "README.txt, beside grid-distance.exe"
+#else
+#define GRID_DISTANCE_END_KEY "Ctrl-D"
+#define GRID_DISTANCE_DOCUMENTATION "man grid-distance"
+#endif
+
 std::string help_text() {
   return R"(Usage: grid-distance [OPTION]... [FILE]...
 Read pairs of points with integer coordinates; for each pair, write both
@@ -201,7 +219,7 @@ A coordinate is a whole number from -2147483648 to 2147483647: an optional
 + or - directly followed by decimal digits. Each pair is four coordinates,
 x and y of the first point and then of the second, separated by white space
 across any number of lines. The input ends at the end of the last FILE, or
-with Ctrl-D typed at the start of a line.
+with )" GRID_DISTANCE_END_KEY R"( typed at the start of a line.
 
 With no FILE, or when FILE is -, read standard input. Several FILEs are read
 in order as one stream, as if joined by cat; the end of each ends a line.
@@ -238,7 +256,7 @@ Exit status:
      read, or output could not be written
   2  the command line was wrong
 
-Full documentation: man grid-distance
+Full documentation: )" GRID_DISTANCE_DOCUMENTATION R"(
 )";
 }
 

@@ -6,6 +6,10 @@
 #if __has_include(<sys/ioctl.h>)
 #include <sys/ioctl.h>
 #endif
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -34,8 +38,9 @@ constexpr bool kGnuReadline = false;
 // file or pipe.
 bool error_shares_output() {
 #ifdef _WIN32
-  // Windows gives no portable way to tell that two handles reach one file:
-  // only the console counts.
+  // A file is told by its identity; of the rest, only the console counts.
+  const auto out = regular_file_id(STDOUT_FILENO);
+  if (out) return out == regular_file_id(STDERR_FILENO);
   return isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
 #else
   struct stat out, err;
@@ -67,9 +72,18 @@ void occupy_closed_standard_descriptors() {
 #endif
 }
 
-// The columns a picture may take: the terminal's width when standard output
-// is one, else COLUMNS when it holds a positive whole number, else 80.
+// The columns a picture may take: the terminal's (or the Windows console's
+// window's) width when standard output is one, else COLUMNS when it holds a
+// positive whole number, else 80.
 int picture_width() {
+#ifdef _WIN32
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(STDOUT_FILENO));
+  if (isatty(STDOUT_FILENO) && GetConsoleScreenBufferInfo(console, &info)) {
+    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    if (columns > 0) return columns;
+  }
+#endif
 #if defined(TIOCGWINSZ)
   struct winsize size;
   if (isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&

@@ -27,8 +27,11 @@ class BenchSmokeTest(unittest.TestCase):
                       "records: yes", result.stdout)
         self.assertIn("--input=json: ", result.stdout)
         self.assertIn("round trip through pipes", result.stdout)
+        # valgrind runs every build but AddressSanitizer's.
+        counted = (r"not counted" if os.environ.get("GRID_DISTANCE_SANITIZE")
+                   == "ON" else r"\d+\n")
         self.assertRegex(result.stdout, r"instructions per cycle \(callgrind, "
-                         r"200 cycles less start-up\): \d+")
+                         r"200 cycles less start-up\): " + counted)
         self.assertIn("peak memory, 1 MB rejected line", result.stdout)
 
 

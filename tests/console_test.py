@@ -260,9 +260,10 @@ class ConsoleTest(unittest.TestCase):
 
     def test_error_line_starts_a_line_of_its_own(self):
         # Both streams into one file: the unfinished prompt line is ended on
-        # standard error; standard output's bytes stay the same. (On Windows
-        # only a console counts as shared, so a file gets no extra line.)
-        own_line = b"" if WINDOWS else b"\n"
+        # standard error; standard output's bytes stay the same. (Windows
+        # tells the file by its volume and index, as Unix by device and
+        # inode.)
+        own_line = b"\n"
         cases = [
             (b"1 2 x\n3 4 6 2\n", P1 + P2 + own_line + not_coordinate(b'"x"') +
              P1 + P2 + EXAMPLE + P1 + b"\n"),
@@ -653,18 +654,25 @@ class LocaleTest(unittest.TestCase):
 
 class CommandLineTest(unittest.TestCase):
     def test_help(self):
-        for option in ["-h", "--help", "--he", "-hh", "-hx"]:
+        # Windows' words: its key that ends typed input, the README shipped
+        # beside the program (no man there), and /? as the help.
+        end_key = b"Ctrl-Z then Enter" if WINDOWS else b"Ctrl-D"
+        documentation = (b"README.txt, beside grid-distance.exe" if WINDOWS
+                         else b"man grid-distance")
+        options = ["-h", "--help", "--he", "-hh", "-hx"]
+        for option in options + (["/?"] if WINDOWS else []):
             with self.subTest(option):
                 result = run(b"3 4 6 2\n", args=[option])
                 self.assertEqual((result.stderr, result.returncode), (b"", 0))
                 self.assertTrue(result.stdout.startswith(
                     b"Usage: grid-distance [OPTION]... [FILE]...\n"))
-                for part in [b"Ctrl-D", b"-h, --help", b"--version",
-                             b"--format=FORMAT", b"--no-header", b"--draw",
-                             b"FILE is -", b"Exit status:", b"-2147483648"]:
+                for part in [end_key, b"-h, --help", b"--version",
+                             b"--format=FORMAT", b"--input=FORMAT",
+                             b"--no-header", b"--draw", b"FILE is -",
+                             b"Exit status:", b"-2147483648"]:
                     self.assertIn(part, result.stdout)
                 self.assertTrue(result.stdout.endswith(
-                    b"\nFull documentation: man grid-distance\n"))
+                    b"\nFull documentation: " + documentation + b"\n"))
 
     def test_version(self):
         self.assertTrue(VERSION)
@@ -831,8 +839,6 @@ class OperandTest(unittest.TestCase):
                     b": b:", b": " + names[1].encode() + b":"))
 
 
-    @unittest.skipIf(WINDOWS, "Windows gives no file identity to compare "
-                     "(see README, Platforms)")
     def test_input_file_is_output_file(self):
         a = self.file("a", b"3 4 6 2\n")
         out = self.file("out", b"0 0 3 5\n")
