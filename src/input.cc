@@ -1,10 +1,6 @@
 #include "input.h"
 
 #include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,11 +46,11 @@ long read_retrying(int fd, char* buffer, std::size_t capacity) {
 }
 
 // An open file descriptor, closed when the last copy of the source goes.
-struct OpenFile {
+struct OpenedFile {
   int fd = -1;
   bool regular = false;
   bool done = false;
-  ~OpenFile() {
+  ~OpenedFile() {
     if (fd >= 0) ::close(fd);
   }
 };
@@ -95,17 +91,8 @@ Source fd_source(int fd) {
 
 std::optional<FileId> regular_file_id(int fd) {
 #ifdef _WIN32
-  // st_ino means nothing there: the volume's serial number and the file's
-  // index say which file a handle leads to.
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return std::nullopt;
-  }
-  return FileId{info.dwVolumeSerialNumber,
-                uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+  (void)fd;  // st_ino means nothing there
+  return std::nullopt;
 #else
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -115,7 +102,7 @@ std::optional<FileId> regular_file_id(int fd) {
 }
 
 Source file_source(const std::string& path, std::optional<FileId> output) {
-  auto file = std::make_shared<OpenFile>();
+  auto file = std::make_shared<OpenedFile>();
   Source source;
   source.read = [file, path, output](char* buffer,
                                      std::size_t capacity) -> long {

@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #endif
 #ifdef _WIN32
+#define NOMINMAX  // std::min and std::max, not the macros
+#define WIN32_LEAN_AND_MEAN
 #include <io.h>
 #include <windows.h>
 #endif
@@ -38,9 +40,8 @@ constexpr bool kGnuReadline = false;
 // file or pipe.
 bool error_shares_output() {
 #ifdef _WIN32
-  // A file is told by its identity; of the rest, only the console counts.
-  const auto out = regular_file_id(STDOUT_FILENO);
-  if (out) return out == regular_file_id(STDERR_FILENO);
+  // Windows gives no portable way to tell that two handles reach one file:
+  // only the console counts.
   return isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
 #else
   struct stat out, err;

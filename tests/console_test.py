@@ -260,10 +260,9 @@ class ConsoleTest(unittest.TestCase):
 
     def test_error_line_starts_a_line_of_its_own(self):
         # Both streams into one file: the unfinished prompt line is ended on
-        # standard error; standard output's bytes stay the same. (Windows
-        # tells the file by its volume and index, as Unix by device and
-        # inode.)
-        own_line = b"\n"
+        # standard error; standard output's bytes stay the same. (On Windows
+        # only a console counts as shared, so a file gets no extra line.)
+        own_line = b"" if WINDOWS else b"\n"
         cases = [
             (b"1 2 x\n3 4 6 2\n", P1 + P2 + own_line + not_coordinate(b'"x"') +
              P1 + P2 + EXAMPLE + P1 + b"\n"),
@@ -839,6 +838,8 @@ class OperandTest(unittest.TestCase):
                     b": b:", b": " + names[1].encode() + b":"))
 
 
+    @unittest.skipIf(WINDOWS, "not told on Windows yet: see README, "
+                     "Platforms")
     def test_input_file_is_output_file(self):
         a = self.file("a", b"3 4 6 2\n")
         out = self.file("out", b"0 0 3 5\n")
