@@ -146,7 +146,7 @@ long skip_line(Input& in) {
     const char* const end = line_feed != nullptr ? line_feed : in.limit();
     for (const char* p = start; p != end; ++p) {
       const bool space = is_space(*p);
-      words += in_word == false && !space;
+      words += !in_word && !space;
       in_word = !space;
     }
     in.skip_to(end);

@@ -80,21 +80,12 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // 3.0000000000000000001 is not whole, as no double could tell. Sets
 // `out_of_range` for a whole number beyond the range.
 std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range) {
-  out_of_range = false;
+  // Most numbers are plain integers, read as any field is.
+  if (const auto value = coordinate_of(text, out_of_range)) return value;
+  if (out_of_range) return std::nullopt;
   std::size_t i = 0;
   const bool negative = i < text.size() && text[i] == '-';
   if (negative) ++i;
-  // Most numbers are plain integers of up to nine digits, always in range.
-  if (text.size() - i <= 9) {
-    int64_t value = 0;
-    std::size_t k = i;
-    for (; k < text.size() && is_digit(text[k]); ++k) {
-      value = value * 10 + (text[k] - '0');
-    }
-    if (k == text.size() && k > i) {
-      return static_cast<int32_t>(negative ? -value : value);
-    }
-  }
   std::string digits;  // integer and fraction digits, leading zeros dropped
   long exponent = 0;   // of the last digit in `digits`
   for (; i < text.size() && is_digit(text[i]); ++i) {

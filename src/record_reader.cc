@@ -19,9 +19,8 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// A coordinate as the dialogue reads one: an optional sign directly followed
-// by decimal digits (leading zeros ignored), in the 32-bit range; blanks
-// around it are ignored. Sets `out_of_range` for a sign and digits beyond it.
+}  // namespace
+
 std::optional<int32_t> coordinate_of(std::string_view text,
                                      bool& out_of_range) {
   out_of_range = false;
@@ -44,6 +43,8 @@ std::optional<int32_t> coordinate_of(std::string_view text,
   return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude)
                                        : static_cast<int64_t>(magnitude));
 }
+
+namespace {
 
 bool is_coordinate(std::string_view text) {
   bool out_of_range = false;

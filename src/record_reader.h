@@ -21,6 +21,12 @@ inline constexpr std::string_view kInputFormatNames[] = {"words", "lines",
                                                          "tsv", "csv", "json"};
 std::optional<InputFormat> input_format_named(std::string_view name);
 
+// A field as a coordinate, as the dialogue reads one: an optional sign
+// directly followed by decimal digits (leading zeros ignored), in the 32-bit
+// range; blanks around it are ignored. Sets `out_of_range` for a sign and
+// digits beyond the range.
+std::optional<int32_t> coordinate_of(std::string_view text, bool& out_of_range);
+
 // Why a record gives no pair; diagnostics.h puts it in words.
 struct RecordProblem {
   enum Kind {
