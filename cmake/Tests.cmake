@@ -19,6 +19,7 @@ add_executable(unit_tests
   src/number_text_test.cc
   src/safe_text_test.cc
   src/typed_text_test.cc
+  src/wide_text_test.cc
   src/source_filters_test.cc
   src/input_test.cc
   src/coordinate_test.cc
@@ -73,7 +74,9 @@ set(console_env "GRID_DISTANCE=$<TARGET_FILE:grid-distance>"
 if(NOT CMAKE_CROSSCOMPILING)
   set(suites console terminal bench_smoke docs completion examples)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
-  set(suites console)  # Wine gives no terminal that tmux can drive
+  # Under Wine: the pipe suite, and Windows' own ways (cmd, Wine's console
+  # driven from tmux).
+  set(suites console windows)
 else()
   set(suites console terminal)
 endif()

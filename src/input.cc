@@ -14,6 +14,7 @@
 
 #include "retry.h"
 #include "source_filters.h"
+#include "windows_system.h"
 
 namespace {
 
@@ -91,8 +92,7 @@ Source fd_source(int fd) {
 
 std::optional<FileId> regular_file_id(int fd) {
 #ifdef _WIN32
-  (void)fd;  // st_ino means nothing there
-  return std::nullopt;
+  return windows_system::file_id(fd);  // st_ino means nothing there
 #else
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -108,8 +108,12 @@ Source file_source(const std::string& path, std::optional<FileId> output) {
                                      std::size_t capacity) -> long {
     if (file->done) return 0;
     if (file->fd < 0) {
+#ifdef _WIN32
+      file->fd = windows_system::open_for_reading(path);
+#else
       file->fd =
           retry_interrupted([&] { return ::open(path.c_str(), O_RDONLY); });
+#endif
       if (file->fd < 0) {
         file->done = true;
         return -1;

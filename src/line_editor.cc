@@ -15,6 +15,7 @@
 #include "retry.h"
 #include "safe_text.h"
 #include "typed_text.h"
+#include "windows_system.h"
 
 // Line editing sits behind a few small hooks: read a line showing a prompt,
 // save a line to the history, free a line, and the text typed on a line.
@@ -204,6 +205,9 @@ class EditedLines {
 }  // namespace
 
 Source standard_input() {
+#ifdef _WIN32
+  return windows_system::standard_input();
+#endif
   if (!kHaveEditor || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
       !passes_every_byte()) {
     return fd_source(STDIN_FILENO);

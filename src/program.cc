@@ -6,12 +6,6 @@
 #if __has_include(<sys/ioctl.h>)
 #include <sys/ioctl.h>
 #endif
-#ifdef _WIN32
-#define NOMINMAX  // std::min and std::max, not the macros
-#define WIN32_LEAN_AND_MEAN
-#include <io.h>
-#include <windows.h>
-#endif
 
 #include <cerrno>
 #include <charconv>
@@ -26,6 +20,7 @@
 #include "dialogue.h"
 #include "line_editor.h"
 #include "safe_text.h"
+#include "windows_system.h"
 
 namespace {
 
@@ -40,9 +35,11 @@ constexpr bool kGnuReadline = false;
 // file or pipe.
 bool error_shares_output() {
 #ifdef _WIN32
-  // Windows gives no portable way to tell that two handles reach one file:
-  // only the console counts.
-  return isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
+  if (windows_system::is_console(STDOUT_FILENO)) {
+    return windows_system::is_console(STDERR_FILENO);
+  }
+  const std::optional<FileId> out = windows_system::file_id(STDOUT_FILENO);
+  return out && windows_system::file_id(STDERR_FILENO) == out;
 #else
   struct stat out, err;
   return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
@@ -78,11 +75,8 @@ void occupy_closed_standard_descriptors() {
 // positive whole number, else 80.
 int picture_width() {
 #ifdef _WIN32
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(STDOUT_FILENO));
-  if (isatty(STDOUT_FILENO) && GetConsoleScreenBufferInfo(console, &info)) {
-    const int columns = info.srWindow.Right - info.srWindow.Left + 1;
-    if (columns > 0) return columns;
+  if (const int columns = windows_system::console_columns(STDOUT_FILENO)) {
+    return columns;
   }
 #endif
 #if defined(TIOCGWINSZ)
@@ -104,10 +98,30 @@ int picture_width() {
   return 80;
 }
 
+// Writes to standard output or error: on Windows a console is written as
+// characters, not bytes.
+WriteFn writer(int fd) {
+#ifdef _WIN32
+  if (windows_system::is_console(fd)) return windows_system::console_writer(fd);
+#endif
+  return fd_writer(fd);
+}
+
+// Whether pictures are drawn with UTF-8 lines and arrows: in a UTF-8
+// locale; on Windows, where text is UTF-8 inside, on a console only, so
+// that redirected pictures stay ASCII.
+bool picture_in_utf8(bool utf8) {
+#ifdef _WIN32
+  return utf8 && windows_system::is_console(STDOUT_FILENO);
+#else
+  return utf8;
+#endif
+}
+
 // Writes the help or version text; a failed write is an error, as with
 // other tools.
 int write_text(Output& err, const std::string& text) {
-  Output out(fd_writer(STDOUT_FILENO), text.size(), fd_closer(STDOUT_FILENO));
+  Output out(writer(STDOUT_FILENO), text.size(), fd_closer(STDOUT_FILENO));
   out.write(text);
   if (out.close()) return 0;
   write_error_line(err, write_failed_message(out.error()));
@@ -116,11 +130,14 @@ int write_text(Output& err, const std::string& text) {
 
 }  // namespace
 
-int run_program(int argc, char* argv[]) {
+int run_program(const std::vector<std::string>& arguments) {
   occupy_closed_standard_descriptors();
-  const CommandLine line =
-      parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
-  Output err(fd_writer(STDERR_FILENO), 1024);
+  CommandLine line = parse_command_line(arguments);
+#ifdef _WIN32
+  // Windows' shells leave wildcards to the program.
+  line.operands = windows_system::expand_wildcards(line.operands);
+#endif
+  Output err(writer(STDERR_FILENO), 1024);
   const bool utf8 = locale_is_utf8();
   switch (line.action) {
     case CommandLine::kHelp:
@@ -157,14 +174,14 @@ int run_program(int argc, char* argv[]) {
   }
   // Blocks of the output's largest piece, for the same reason.
   Input in(std::move(sources), kMaxPiece);
-  Output out(fd_writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO),
+  Output out(writer(STDOUT_FILENO), output_piece_size(STDOUT_FILENO),
              fd_closer(STDOUT_FILENO));
   Drawing drawing;
   drawing.on = line.draw;
   // Asked before each picture, so that a resized window gets pictures of
   // its new width.
   if (drawing.on) drawing.columns = picture_width;
-  drawing.utf8 = utf8;
+  drawing.utf8 = picture_in_utf8(utf8);
   return run_dialogue(in, out, err, {utf8, error_shares_output()}, line.records,
                       true, drawing, line.input);
 }

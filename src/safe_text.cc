@@ -11,6 +11,8 @@
 #include <langinfo.h>
 #endif
 
+#include "wide_text.h"
+
 namespace {
 
 void append_hex(std::string& out, unsigned char c) {
@@ -165,6 +167,19 @@ struct Decoded {
 };
 
 Decoded decode(std::string_view text, bool quoting) {
+#ifdef _WIN32
+  // Text is UTF-8 inside the program on Windows, whatever the code page,
+  // and the C library classifies UTF-16 units only: characters beyond the
+  // first plane are shown unless a table escapes them.
+  const wide_text::Utf8Character c = wide_text::decode_utf8(text);
+  if (c.length <= 0) return {c.length};
+  Decoded d{c.length, c.code, false};
+  d.shown =
+      (c.code > 0xFFFF || std::iswprint(static_cast<std::wint_t>(c.code))) &&
+      !in_table(kInvisible, d.code) &&
+      !(quoting && in_table(kLookalike, d.code));
+  return d;
+#else
   std::mbstate_t state{};
   wchar_t wc = 0;
   const std::size_t n = std::mbrtowc(&wc, text.data(), text.size(), &state);
@@ -178,6 +193,7 @@ Decoded decode(std::string_view text, bool quoting) {
   d.shown = d.shown && ::wcwidth(wc) >= 1;
 #endif
   return d;
+#endif
 }
 
 // The shared loop: `stop_at_partial` ends the text before a character cut
@@ -250,7 +266,9 @@ std::string quoted_name(std::string_view name, bool utf8) {
 }
 
 bool locale_is_utf8() {
-#if __has_include(<langinfo.h>)
+#if defined(_WIN32)
+  return true;  // the program reads and writes UTF-8 there (windows_system.h)
+#elif __has_include(<langinfo.h>)
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
                                 std::strcmp(codeset, "utf8") == 0);

@@ -29,7 +29,9 @@ std::string quoted(std::string_view text, bool cut, bool utf8);
 // single quote inside written '\''.
 std::string quoted_name(std::string_view name, bool utf8);
 
-// Whether the locale's character type, set from the environment, is UTF-8.
+// Whether the locale's character type, set from the environment, is UTF-8;
+// always on Windows, where the program keeps its text in UTF-8 and turns it
+// into UTF-16 at the console.
 bool locale_is_utf8();
 
 #endif  // GRID_DISTANCE_SAFE_TEXT_H_

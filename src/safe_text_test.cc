@@ -35,9 +35,8 @@ TEST(SafeTextTest, Quotes) {
   const char* const saved = std::setlocale(LC_CTYPE, nullptr);
   const std::string restore = saved != nullptr ? saved : "C";
 #ifdef _WIN32
-  // The Windows C runtime has no UTF-8 character type, and the program
-  // never asks for UTF-8 quotes there: only the C column applies.
-  const bool utf8 = false;
+  // Text is UTF-8 on Windows whatever the code page: no locale to set.
+  const bool utf8 = true;
 #else
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr)
       << "the C.UTF-8 locale is missing";
@@ -126,18 +125,22 @@ TEST(SafeTextTest, Names) {
 // character stays as typed when the C library calls it printable and at
 // least a column wide.
 TEST(SafeTextTest, TablesAtTheEdgesOfEveryRange) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows's C library has no UTF-8 character type: quotes "
-                  "are never UTF-8 there";
-#else
   const char* const saved = std::setlocale(LC_CTYPE, nullptr);
   const std::string restore = saved != nullptr ? saved : "C";
+#ifndef _WIN32
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+#endif
   for (const TableEdge& edge : kTableEdges) {
     const std::string text = utf8_of(edge.code);
     const std::string hex = code_point(edge.code);
+#ifdef _WIN32
+    // Windows' C library classifies the first plane only.
+    const bool shown = edge.code > 0xFFFF ||
+                       std::iswprint(static_cast<std::wint_t>(edge.code));
+#else
     const bool shown = std::iswprint(static_cast<std::wint_t>(edge.code)) &&
                        ::wcwidth(static_cast<wchar_t>(edge.code)) >= 1;
+#endif
     const std::string as_is = shown ? text : hex;
     const std::string quote = quoted(text, false, true);
     const std::string name = printable(text, true);
@@ -147,7 +150,6 @@ TEST(SafeTextTest, TablesAtTheEdgesOfEveryRange) {
     EXPECT_EQ(name, edge.invisible ? hex : as_is);
   }
   std::setlocale(LC_CTYPE, restore.c_str());
-#endif
 }
 
 }  // namespace

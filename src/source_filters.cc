@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "utf8.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -145,32 +146,15 @@ class Utf16Decoder {
       const auto second =
           static_cast<uint32_t>(static_cast<unsigned char>(byte));
       odd_byte_.reset();
-      unit(big_endian_ ? first << 8 | second : second << 8 | first);
-    }
-  }
-
-  void unit(uint32_t u) {
-    if (high_) {
-      const uint32_t high = *high_;
-      high_.reset();
-      if (u >= 0xDC00 && u <= 0xDFFF) {
-        append_utf8(decoded_, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
-        return;
-      }
-      append_utf8(decoded_, high);  // unpaired: its bytes are not valid UTF-8
-    }
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      high_ = u;
-    } else {
-      append_utf8(decoded_, u);
+      units_.unit(big_endian_ ? first << 8 | second : second << 8 | first,
+                  decoded_);
     }
   }
 
   // The end: what is left over is shown, never lost.
   void finish() {
-    if (high_) append_utf8(decoded_, *high_);
+    units_.finish(decoded_);
     if (odd_byte_) append_utf8(decoded_, 0xFFFD);
-    high_.reset();
     odd_byte_.reset();
   }
 
@@ -180,9 +164,9 @@ class Utf16Decoder {
   bool big_endian_ = false;
   bool ended_ = false;
   std::optional<unsigned char> odd_byte_;
-  std::optional<uint32_t> high_;  // a high surrogate waiting for its low one
-  std::string chunk_;             // raw bytes of one read
-  std::string decoded_;           // UTF-8 not yet handed out from `handed_`
+  wide_text::Utf16Decoder units_;
+  std::string chunk_;    // raw bytes of one read
+  std::string decoded_;  // UTF-8 not yet handed out from `handed_`
   std::size_t handed_ = 0;
 };
 

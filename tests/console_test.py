@@ -181,11 +181,13 @@ CASES = [
     ("out of range", b"3 2147483648\n-2147483649\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      out_of_range(b'"2147483648"') + out_of_range(b'"-2147483649"', 2), 1),
+    # (In the C locale; on Windows text is UTF-8 whatever the locale.)
     ("control bytes and bytes above 127 are escaped",
      b"\x1b[31m\x00\"\\\n\xc3\xa9\xff\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      not_coordinate(b'"\\x1b[31m\\x00\\x22\\x5c"') +
-     not_coordinate(b'"\\xc3\\xa9\\xff"', 2), 1),
+     not_coordinate(b'"\xc3\xa9\\xff"' if WINDOWS else b'"\\xc3\\xa9\\xff"',
+                    2), 1),
     ("long rejected text is cut short", b"z" * 100 + b"\n3 4 6 2\n",
      P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
      not_coordinate(b'"' + b"z" * 32 + b'"...'), 1),
@@ -206,7 +208,8 @@ CASES = [
      P1 + P2 + EXAMPLE + P1 + b"\n", b"", 0),
     ("a byte-order mark elsewhere is text", b"3 4 6 2\n\xef\xbb\xbf1 1 1 1\n",
      P1 + P2 + EXAMPLE + P1 + P1 + b"\n",
-     not_coordinate(b'"\\xef\\xbb\\xbf1"', 2, more=3), 1),
+     not_coordinate(b'"\\ufeff1"' if WINDOWS else b'"\\xef\\xbb\\xbf1"', 2,
+                    more=3), 1),
 ]
 
 
@@ -234,15 +237,12 @@ class ConsoleTest(unittest.TestCase):
                 self.assertTrue(result.stdout.endswith(EXAMPLE + P1 + b"\n"))
 
     def test_ctrl_z(self):
+        # A Ctrl-Z byte is text, on Windows too, where the C library's text
+        # mode would end the input there without a word: only a Ctrl-Z typed
+        # at the console ends it.
         stdin = b"3 4\n6 2\n\x1a1 1\n"
         result = run(stdin)
-        if WINDOWS:
-            # Text mode: Ctrl-Z ends the input.
-            self.assertEqual((result.stdout, result.stderr, result.returncode),
-                             (P1 + P2 + EXAMPLE + P1 + b"\n", b"", 0))
-        else:
-            self.assertEqual(result.stderr,
-                             not_coordinate(b'"\\x1a1"', 3, more=1))
+        self.assertEqual(result.stderr, not_coordinate(b'"\\x1a1"', 3, more=1))
 
     def test_input_from_dev_null(self):
         with open(os.devnull, "rb") as null:
@@ -260,8 +260,9 @@ class ConsoleTest(unittest.TestCase):
 
     def test_error_line_starts_a_line_of_its_own(self):
         # Both streams into one file: the unfinished prompt line is ended on
-        # standard error; standard output's bytes stay the same. (On Windows
-        # only a console counts as shared, so a file gets no extra line.)
+        # standard error; standard output's bytes stay the same. (Under Wine
+        # a Unix shell's redirections tell no file, so none is shared:
+        # windows_test redirects through cmd.)
         own_line = b"" if WINDOWS else b"\n"
         cases = [
             (b"1 2 x\n3 4 6 2\n", P1 + P2 + own_line + not_coordinate(b'"x"') +
@@ -614,9 +615,8 @@ class LocaleTest(unittest.TestCase):
              b'"' + b"a" * 30 + self.E_ACUTE + b'"...'),
         ]
         for word, in_c, in_utf8 in cases:
-            # Windows's C library has no UTF-8 character type: quotes stay
-            # escaped whatever the environment says.
-            in_utf8 = in_c if WINDOWS else in_utf8
+            # On Windows text is UTF-8 whatever the environment says.
+            in_c = in_utf8 if WINDOWS else in_c
             for env, quoted in [(C_LOCALE, in_c), (self.UTF8, in_utf8)]:
                 with self.subTest(word=word, locale=env["LC_ALL"]):
                     result = run(word + b"\n3 4 6 2\n", env=env)
@@ -636,9 +636,9 @@ class LocaleTest(unittest.TestCase):
         self.assertEqual(result.stderr, not_coordinate(b'"\\xe9"', more=1))
 
     def test_file_names_are_shown_safely(self):
-        # Windows forbids control characters in file names and passes
-        # arguments in its own code page: there a plain name is shown as is.
-        typed, shown = ((b"plain", b"plain") if WINDOWS else
+        # Windows forbids control characters in file names: there a name
+        # with a character beyond ASCII is shown as it is.
+        typed, shown = ((self.E_ACUTE, self.E_ACUTE) if WINDOWS else
                         (b"\x1b[2J" + self.E_ACUTE, b"\\x1b[2J" + self.E_ACUTE))
         with tempfile.TemporaryDirectory() as folder:
             name = os.path.join(folder.encode(), typed)
@@ -838,8 +838,8 @@ class OperandTest(unittest.TestCase):
                     b": b:", b": " + names[1].encode() + b":"))
 
 
-    @unittest.skipIf(WINDOWS, "not told on Windows yet: see README, "
-                     "Platforms")
+    @unittest.skipIf(WINDOWS, "under Wine a Unix shell's redirections tell "
+                     "no file: windows_test checks this through cmd")
     def test_input_file_is_output_file(self):
         a = self.file("a", b"3 4 6 2\n")
         out = self.file("out", b"0 0 3 5\n")
@@ -864,11 +864,13 @@ class OperandTest(unittest.TestCase):
 
     def test_names_quoted_where_they_need_it(self):
         spaced = self.file("my points.txt", b"3 4 6 2\nx\n")
-        # Windows hands a program its arguments in the ANSI code page: an
-        # ASCII name there.
-        quote = self.file("Zoe's" if WINDOWS else "Zo\u00eb's", b"y\n")
-        shown_quote = b"Zoe'\\''s" if WINDOWS else b"Zo\\xc3\\xab'\\''s"
-        result = run(b"", args=[spaced, quote, "x:1: y"], cwd=self.folder)
+        # In the C locale; on Windows text is UTF-8 whatever the locale
+        # (Wine takes the arguments' characters from a UTF-8 locale).
+        quote = self.file("Zo\u00eb's", b"y\n")
+        shown_quote = (b"Zo\xc3\xab'\\''s" if WINDOWS else
+                       b"Zo\\xc3\\xab'\\''s")
+        result = run(b"", args=[spaced, quote, "x:1: y"], cwd=self.folder,
+                     env=LocaleTest.UTF8 if WINDOWS else None)
         folder = self.folder.encode()
         self.assertEqual(
             result.stderr,

@@ -1,0 +1,54 @@
+#ifndef GRID_DISTANCE_WINDOWS_SYSTEM_H_
+#define GRID_DISTANCE_WINDOWS_SYSTEM_H_
+
+// What the program does differently on Windows, whose interfaces speak
+// UTF-16 where the program keeps UTF-8 (arguments, file names, the
+// console's text), whose console is not a byte stream, and which tells a
+// file by its volume and index. Built on Windows only.
+#ifdef _WIN32
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input.h"
+#include "output.h"
+
+namespace windows_system {
+
+// The arguments after the program's name, from UTF-16 to UTF-8.
+std::vector<std::string> arguments(int argc, wchar_t* argv[]);
+
+// File operands with the wildcards * and ? in their last part replaced by
+// the names of the files they match, in name order (ignoring case), as
+// Windows' own tools do; a pattern that matches nothing stays as it is, to
+// be reported as a missing file. Other operands stay as they are.
+std::vector<std::string> expand_wildcards(const std::vector<std::string>& in);
+
+// Opens the file named `path` (UTF-8) for reading bytes as they are; -1
+// with errno set on failure (ENOENT for a pattern that matched nothing).
+int open_for_reading(const std::string& path);
+
+// Whether `fd` is a console (isatty() is also true of the NUL device).
+bool is_console(int fd);
+
+// Standard input: typed text from the console as UTF-8 (Ctrl-Z ends it),
+// otherwise its bytes as they are, without the C runtime's text mode (which
+// would end the input at a Ctrl-Z byte without a word).
+Source standard_input();
+
+// A writer for a console: UTF-8 shown as characters, each line feed as
+// CR LF.
+WriteFn console_writer(int fd);
+
+// Which disk file a descriptor leads to: volume serial number and file
+// index. None for consoles, pipes and the NUL device.
+std::optional<FileId> file_id(int fd);
+
+// The console window's width in columns, or 0 when `fd` is no console.
+int console_columns(int fd);
+
+}  // namespace windows_system
+
+#endif  // _WIN32
+#endif  // GRID_DISTANCE_WINDOWS_SYSTEM_H_

@@ -1,0 +1,157 @@
+"""The Windows build as a Windows user meets it, under Wine: names in any
+script, wildcards, redirections made by cmd (whose handles tell their file,
+as Windows' do; handles that Wine makes from a Unix shell's redirections do
+not), and Wine's console driven from tmux."""
+
+import os
+import shlex
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import console_test as pipe
+from tmux_screen import TmuxScreen
+
+# Wine takes the arguments' characters from the locale: a UTF-8 one.
+# One Wine prefix for every test, whatever HOME a test sets.
+UTF8 = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", WINEDEBUG="-all",
+            WINEPREFIX=os.environ.get("WINEPREFIX",
+                                      os.path.expanduser("~/.wine")))
+CSV = ["--format=csv", "--no-header"]
+FIRST = "Enter the first point's coordinates:"
+
+
+class WindowsTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+
+    def file(self, name, data):
+        path = os.path.join(self.folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def run_here(self, args):
+        return pipe.run_command([*pipe.COMMAND, *args], capture_output=True,
+                                env=UTF8, cwd=self.folder, stdin=subprocess.DEVNULL)
+
+    def cmd(self, line):
+        """Runs `line` with cmd in the temporary folder, where the program
+        is copied (so that cmd finds it by its name, grid-distance)."""
+        shutil.copy(pipe.PROGRAM, os.path.join(self.folder, "grid-distance.exe"))
+        subprocess.run(["wine", "cmd", "/c", line],
+                       cwd=self.folder, env=UTF8, timeout=60,
+                       stdin=subprocess.DEVNULL, capture_output=True)
+
+    def read(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return pipe.lines(f.read())
+
+    def test_names_in_any_script(self):
+        self.file("\u4e2d\u6587.txt", b"3 4 6 2\ny\n")
+        self.file("Zo\u00eb's points.txt", b"x\n")
+        result = self.run_here([*CSV, "\u4e2d\u6587.txt", "Zo\u00eb's points.txt"])
+        self.assertEqual(result.stdout, b"3,4,6,2,3,2,3\n")
+        self.assertEqual(
+            result.stderr,
+            pipe.not_coordinate(b'"y"', 2, "\u4e2d\u6587.txt".encode()) +
+            pipe.not_coordinate(b'"x"', 1, "'Zo\u00eb'\\''s points.txt'".encode()))
+        self.assertEqual(result.returncode, 1)
+
+    def test_wildcards(self):
+        self.file("b.txt", b"1 1 2 2\n")
+        self.file("A.txt", b"3 4 6 2\n")
+        self.file("c.csv", b"0 0 0 0\n")
+        self.file("sub/x1.txt", b"z\n")
+        cases = [
+            # Name order, whatever the case.
+            (["*.txt"], b"3,4,6,2,3,2,3\n1,1,2,2,1,-1,1\n", b"", 0),
+            (["?.txt", "c.*"],
+             b"3,4,6,2,3,2,3\n1,1,2,2,1,-1,1\n0,0,0,0,0,0,0\n", b"", 0),
+            # The folder stays in front of the names found.
+            (["sub/x?.txt"], b"", pipe.not_coordinate(b'"z"', 1, b"sub/x1.txt"),
+             1),
+            # No match: a missing file, and the other operands are read.
+            (["none*.txt", "b.txt"], b"1,1,2,2,1,-1,1\n",
+             b"grid-distance: none*.txt: No such file or directory\n", 1),
+        ]
+        for args, stdout, stderr, status in cases:
+            with self.subTest(args=args):
+                result = self.run_here([*CSV, *args])
+                self.assertEqual((result.stdout, result.stderr, result.returncode),
+                                 (stdout, stderr, status))
+
+    def test_both_streams_into_one_file(self):
+        # The unfinished prompt line is ended before the error line; apart,
+        # neither stream gets the extra line feed.
+        self.file("bad.txt", b"1 2 x\n3 4 6 2\n")
+        self.cmd("grid-distance bad.txt > log.txt 2>&1")
+        error = pipe.not_coordinate(b'"x"', 1, b"bad.txt")
+        self.assertEqual(self.read("log.txt"),
+                         pipe.P1 + pipe.P2 + b"\n" + error + pipe.P1 + pipe.P2 +
+                         pipe.EXAMPLE + pipe.P1 + b"\n")
+        self.cmd("grid-distance bad.txt > out.txt 2> err.txt")
+        self.assertEqual(self.read("out.txt"), pipe.P1 + pipe.P2 + pipe.P1 +
+                         pipe.P2 + pipe.EXAMPLE + pipe.P1 + b"\n")
+        self.assertEqual(self.read("err.txt"), error)
+
+    def test_input_file_is_output_file(self):
+        self.file("a.txt", b"3 4 6 2\n")
+        self.file("out.txt", b"0 0 3 5\r\n")
+        self.cmd("grid-distance " + " ".join(CSV) +
+                 " a.txt out.txt a.txt >> out.txt 2> err.txt")
+        self.assertEqual(self.read("err.txt"),
+                         b"grid-distance: out.txt: input file is output file\n")
+        self.assertEqual(self.read("out.txt"),
+                         b"0 0 3 5\n" + b"3,4,6,2,3,2,3\n" * 2)
+
+
+class WineConsoleTest(unittest.TestCase):
+    """The program at Wine's console, in a tmux pane. Ctrl-Z cannot be
+    typed there (Wine's console does not pass it on), so no test ends the
+    input with it."""
+
+    def start(self, args=(), width=100):
+        self.screen = TmuxScreen(shlex.join([*pipe.COMMAND, *args]),
+                                 width=width, env=UTF8)
+        self.addCleanup(self.screen.close)
+        self.screen.wait_for_text(FIRST)
+
+    def test_typed_characters_are_the_characters_of_a_file(self):
+        # U+2212 and a full-width 1 are look-alikes, rejected and named as
+        # they are from a UTF-8 file; a typed e-acute is shown as itself.
+        self.start()
+        typed = ["\u22125 3", "\uff11 2", "\u00e9 1"]
+        quotes = ['"\\u22125"', '"\\uff11"', '"\u00e9"']
+        for text in typed:
+            self.screen.enter(text)
+            self.screen.wait_for(lambda s: s.count(FIRST) >= typed.index(text) + 2)
+        expected = []
+        for text, quote in zip(typed, quotes):
+            expected += [FIRST + " " + text, pipe.not_coordinate(
+                quote.encode(), None).decode().rstrip("\n")]
+        self.screen.wait_for_lines(0, expected + [FIRST])
+        from_file = pipe.run_command(
+            [*pipe.COMMAND], input="\n".join(typed).encode() + b"\n",
+            capture_output=True, env=UTF8)
+        self.assertEqual(from_file.stderr, b"".join(
+            pipe.not_coordinate(q.encode(), n + 1, more=1)
+            for n, q in enumerate(quotes)))
+
+    def test_picture_fits_the_console_window(self):
+        # 40 columns: the path 100 right and 7 down is drawn at 10 x 10
+        # units a cell (at 5 it would take 45 columns), every line within.
+        self.start(["--draw"], width=40)
+        self.screen.enter("0 0 100 7")
+        self.screen.wait_for_text("one cell is 10 \u00d7 10")
+        lines = self.screen.lines()
+        self.assertIn("\u00b7 \u00b7 " + "\u2192 " * 9 + "B \u00b7", lines)
+        self.assertLessEqual(max(len(line) for line in lines), 40)
+
+
+if __name__ == "__main__":
+    unittest.main()
