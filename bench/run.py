@@ -134,14 +134,17 @@ def peak_kib(command, stdin_path):
     raise RuntimeError("no memory figure from /usr/bin/time")
 
 
-def instructions(command, stdin_path):
+def instructions(command, stdin_path, kernel=None):
     """Instructions one run executes, counted by callgrind: no load on the
-    machine moves the count."""
+    machine moves the count. `kernel` forces the fast lane's kernel."""
+    env = dict(os.environ)
+    if kernel:
+        env["GRID_DISTANCE_KERNEL"] = kernel
     with open(stdin_path, "rb") as stdin:
         result = subprocess.run(["valgrind", "--tool=callgrind",
                                  "--callgrind-out-file=/dev/null", *command],
                                 stdin=stdin, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, text=True)
+                                stderr=subprocess.PIPE, text=True, env=env)
     for line in result.stderr.splitlines():
         if "Collected :" in line:
             return int(line.split(":")[1])
@@ -159,6 +162,19 @@ def machine():
     except OSError:
         pass
     return f"{cpu}, {os.cpu_count()} cores, Linux {platform.release()}"
+
+
+def kernels(program):
+    """The fast lane's kernel in use and all those the processor runs, as
+    --version names them."""
+    text = subprocess.run([program, "--version"], capture_output=True,
+                          text=True).stdout
+    for line in text.splitlines():
+        if line.startswith("Fast lane: "):
+            used, _, rest = line[len("Fast lane: "):].partition(" (")
+            here = rest.removeprefix("this processor runs ").rstrip(").")
+            return used, here.split(", ")
+    return "unknown", []
 
 
 def main():
@@ -338,16 +354,20 @@ def main():
         with open(path("input"), "rb") as i, open(path("counted"), "wb") as o:
             o.write(b"".join(i.read().splitlines(keepends=True)[:4 * counted]))
         open(path("empty"), "wb").close()
-        try:
-            start_up = instructions([program], path("empty"))
-            per_cycle = (instructions([program], path("counted")) -
-                         start_up) / counted
-            figure = f"{per_cycle:.0f}"
-        except RuntimeError as error:
-            # A build valgrind cannot run (AddressSanitizer's) is not counted.
-            figure = "not counted: " + str(error).splitlines()[0]
-        print(f"instructions per cycle (callgrind, {counted} cycles less "
-              f"start-up): {figure}")
+        used, here = kernels(program)
+        for kernel in [used] + [k for k in here if k != used]:
+            try:
+                start_up = instructions([program], path("empty"), kernel)
+                per_cycle = (instructions([program], path("counted"),
+                                          kernel) - start_up) / counted
+                figure = f"{per_cycle:.0f}"
+            except RuntimeError as error:
+                # A build valgrind cannot run (AddressSanitizer's) is not
+                # counted.
+                figure = "not counted: " + str(error).splitlines()[0]
+            print(f"instructions per cycle (callgrind, {counted} cycles less "
+                  f"start-up), {kernel} kernel"
+                  f"{' (in use)' if kernel == used else ''}: {figure}")
 
         program_rt = round_trip([program], args.latency_cycles)
         cat_rt = round_trip(["cat"], args.latency_cycles)

@@ -87,6 +87,36 @@ foreach(suite ${suites})
   set_tests_properties(${suite} PROPERTIES ENVIRONMENT "${console_env}")
 endforeach()
 
+# Every fast-lane kernel of the target, each forced in turn from the same
+# binaries: the unit tests and the fuzz corpus everywhere, the pipe suite
+# where it runs natively. A kernel the processor lacks fails its tests (the
+# program refuses it), so a machine without AVX2 cannot pass for one with.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(target_kernels sse2 portable)
+  if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    list(PREPEND target_kernels avx2)
+  endif()
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(target_kernels neon portable)
+else()
+  set(target_kernels portable)
+endif()
+foreach(kernel ${target_kernels})
+  add_test(NAME unit_${kernel} COMMAND unit_tests)
+  add_test(NAME fuzz_corpus_replay_${kernel}
+           COMMAND fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus)
+  set(kernel_tests unit_${kernel} fuzz_corpus_replay_${kernel})
+  if(NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME console_${kernel}
+             COMMAND ${Python3_EXECUTABLE} -m unittest console_test
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests)
+    set_tests_properties(console_${kernel} PROPERTIES ENVIRONMENT
+                         "${console_env};GRID_DISTANCE_KERNEL=${kernel}")
+  endif()
+  set_tests_properties(${kernel_tests} PROPERTIES ENVIRONMENT
+                       GRID_DISTANCE_KERNEL=${kernel})
+endforeach()
+
 # Building and packaging from scratch as a new user would: slow, so only in
 # the tree that asks for it.
 option(GRID_DISTANCE_SETUP_TESTS "Test building, scripts/run and the package"

@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "fast_lane.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
 
 namespace {
@@ -26,6 +28,12 @@ void replay(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The fast lane's kernel chosen from outside must be the one run.
+  if (const char* kernel = fast_lane::kernel_refused()) {
+    std::fprintf(stderr, "fuzz_replay: %s=%s: not run by this processor\n",
+                 fast_lane::kKernelVariable, kernel);
+    return 1;
+  }
   namespace fs = std::filesystem;
   int files = 0;
   for (int i = 1; i < argc; ++i) {

@@ -260,7 +260,25 @@ Full documentation: )" GRID_DISTANCE_DOCUMENTATION R"(
 )";
 }
 
-std::string version_text(bool gnu_readline) {
+namespace {
+
+// Which kernel reads plain input, so that a benchmark's report can be
+// checked against it, and which others GRID_DISTANCE_KERNEL may choose.
+std::string kernel_line(std::string_view kernel,
+                        const std::vector<std::string_view>& kernels) {
+  std::string line =
+      "Fast lane: " + std::string(kernel) + " (this processor runs";
+  for (std::size_t k = 0; k < kernels.size(); ++k) {
+    line += k == 0 ? " " : ", ";
+    line += kernels[k];
+  }
+  return line + ").\n";
+}
+
+}  // namespace
+
+std::string version_text(bool gnu_readline, std::string_view kernel,
+                         const std::vector<std::string_view>& kernels) {
   // The sources are MIT; a binary that includes GNU Readline is a combined
   // work under Readline's licence, the GPL version 3 or later.
   const std::string licence =
@@ -276,5 +294,6 @@ std::string version_text(bool gnu_readline) {
          licence +
          "This is free software: you are free to change and redistribute "
          "it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
+         "There is NO WARRANTY, to the extent permitted by law.\n" +
+         kernel_line(kernel, kernels);
 }

@@ -2,6 +2,7 @@
 #define GRID_DISTANCE_COMMAND_LINE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "record.h"
@@ -28,7 +29,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments);
 // The text of --help, --version (for a binary linked with GNU Readline or
 // not), and the line after a usage complaint.
 std::string help_text();
-std::string version_text(bool gnu_readline);
+// `kernels`: the fast lane's kernel in use, then the others this processor
+// runs (fast_lane::kernels_here).
+std::string version_text(bool gnu_readline, std::string_view kernel,
+                         const std::vector<std::string_view>& kernels);
 inline constexpr char kTryHelp[] =
     "Try 'grid-distance --help' for more information.\n";
 

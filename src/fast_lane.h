@@ -2,6 +2,9 @@
 #define GRID_DISTANCE_FAST_LANE_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "record.h"
 
@@ -53,8 +56,49 @@ struct Stop {
 // a cycle is also one line as the layout says, begun after only white space
 // (kLines) or line feeds (kFields) since where the run starts, which must be
 // the start of a line or the end of a cycle taken before.
+// Runs the lane of the kernel chosen (see choose_kernel).
 Stop run(const char* in, const char* in_end, char* out, char* out_end,
          Format format, Layout layout = {});
+
+// The lane's kernels (lane_kernels.h) that this build holds and this
+// processor and its system run, the best first: avx2, sse2 (x86-64), neon
+// (AArch64), portable (everywhere). The best is used unless another is
+// chosen; a build with GRID_DISTANCE_PORTABLE_KERNEL starts with portable.
+std::vector<std::string_view> kernels_here();
+// Makes run() use the kernel `name`; false, changing nothing, when it is
+// not one of kernels_here().
+bool choose_kernel(std::string_view name);
+// The kernel run() uses.
+std::string_view kernel_name();
+
+// The variable that chooses the kernel from outside, for tests and
+// benchmarks: GRID_DISTANCE_KERNEL=portable|sse2|avx2|neon.
+inline constexpr const char* kKernelVariable = "GRID_DISTANCE_KERNEL";
+// What the variable names when it is not one of kernels_here(), so that the
+// program can refuse to start; null when it is unset, empty or runs here.
+const char* kernel_refused();
+
+// Each kernel's lane, as run() (for the choice and the tests). The AVX2 lane
+// is built with GCC and clang on x86-64, but not for Windows, whose 16-byte
+// stack alignment GCC does not keep for 32-byte spills.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define GRID_DISTANCE_HAVE_AVX2_LANE 1
+#endif
+namespace lanes {
+Stop portable(const char* in, const char* in_end, char* out, char* out_end,
+              Format format, Layout layout);
+Stop sse2(const char* in, const char* in_end, char* out, char* out_end,
+          Format format, Layout layout);
+Stop neon(const char* in, const char* in_end, char* out, char* out_end,
+          Format format, Layout layout);
+#if GRID_DISTANCE_HAVE_AVX2_LANE
+Stop avx2(const char* in, const char* in_end, char* out, char* out_end,
+          Format format, Layout layout);
+// The AVX2 kernel's window masks, for its tests against the portable ones.
+uint64_t avx2_white_space(const char* p);
+uint64_t avx2_bytes_equal(const char* p, char c);
+#endif
+}  // namespace lanes
 
 }  // namespace fast_lane
 

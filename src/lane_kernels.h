@@ -21,10 +21,11 @@
 // eight digits of two numbers. The portable kernel, on 64-bit words, is the
 // reference and serves every target; an SSE2 kernel (part of every x86-64) and
 // a NEON kernel (part of every AArch64) compare 16 bytes at once, gather the
-// answers as bit masks and weigh digits in vector lanes. The kernel of a build
-// is chosen when compiling, from the compiler's predefined macros;
-// GRID_DISTANCE_PORTABLE_KERNEL forces the portable one. Every kernel gives
-// the same answers.
+// answers as bit masks and weigh digits in vector lanes; on x86-64 an AVX2
+// kernel (fast_lane_avx2.cc) classifies 32 bytes at once. Which kernels a
+// build holds follows from the compiler's predefined macros; which one runs
+// is chosen when the program starts (fast_lane.h). Every kernel gives the
+// same answers.
 namespace fast_lane::kernels {
 
 // The bytes classified at once: one bit each in a 64-bit mask.
@@ -420,27 +421,29 @@ inline Texts eight_digits(uint32_t a, uint32_t b) {
 }  // namespace neon
 #endif
 
-// The kernel of this build, and its name.
-#if GRID_DISTANCE_HAVE_SSE2_KERNEL && !defined(GRID_DISTANCE_PORTABLE_KERNEL)
-namespace built = sse2;
-inline constexpr const char* kName = "sse2";
-#elif GRID_DISTANCE_HAVE_NEON_KERNEL && !defined(GRID_DISTANCE_PORTABLE_KERNEL)
-namespace built = neon;
-inline constexpr const char* kName = "neon";
-#else
-namespace built = portable;
-inline constexpr const char* kName = "portable";
+// Each kernel's jobs as a type, for the lane's template
+// (fast_lane_cycles.h); AVX2's is made the same way in its lane's own unit,
+// compiled for AVX2.
+#define GRID_DISTANCE_KERNEL_TYPE(Type, set)                                   \
+  struct Type {                                                                \
+    static uint64_t white_space(const char* p) { return set::white_space(p); } \
+    static uint64_t bytes_equal(const char* p, char c) {                       \
+      return set::bytes_equal(p, c);                                           \
+    }                                                                          \
+    static Digits read_digits(const char* p, unsigned length) {                \
+      return set::read_digits(p, length);                                      \
+    }                                                                          \
+    static Texts eight_digits(uint32_t a, uint32_t b) {                        \
+      return set::eight_digits(a, b);                                          \
+    }                                                                          \
+  }
+GRID_DISTANCE_KERNEL_TYPE(Portable, portable);
+#if GRID_DISTANCE_HAVE_SSE2_KERNEL
+GRID_DISTANCE_KERNEL_TYPE(Sse2, sse2);
 #endif
-inline uint64_t white_space(const char* p) { return built::white_space(p); }
-inline uint64_t bytes_equal(const char* p, char c) {
-  return built::bytes_equal(p, c);
-}
-inline Digits read_digits(const char* p, unsigned length) {
-  return built::read_digits(p, length);
-}
-inline Texts eight_digits(uint32_t a, uint32_t b) {
-  return built::eight_digits(a, b);
-}
+#if GRID_DISTANCE_HAVE_NEON_KERNEL
+GRID_DISTANCE_KERNEL_TYPE(Neon, neon);
+#endif
 
 }  // namespace fast_lane::kernels
 

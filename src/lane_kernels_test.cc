@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "fast_lane.h"
 
 namespace {
 
@@ -35,6 +39,15 @@ std::vector<Kernel> all_kernels() {
 #if GRID_DISTANCE_HAVE_NEON_KERNEL
   all.push_back({"neon", kernels::neon::white_space, kernels::neon::bytes_equal,
                  kernels::neon::read_digits, kernels::neon::eight_digits});
+#endif
+#if GRID_DISTANCE_HAVE_AVX2_LANE
+  // Only where the processor runs it; its digits are SSE2's.
+  const auto here = fast_lane::kernels_here();
+  if (std::count(here.begin(), here.end(), "avx2") != 0) {
+    all.push_back({"avx2", fast_lane::lanes::avx2_white_space,
+                   fast_lane::lanes::avx2_bytes_equal,
+                   kernels::sse2::read_digits, kernels::sse2::eight_digits});
+  }
 #endif
   return all;
 }
@@ -95,16 +108,33 @@ void with_every_byte_at_every_place(const std::vector<std::string>& bases,
   }
 }
 
-// The kernel the build uses is the one it was meant to use for its target
-// (x86-64: SSE2, AArch64: NEON, the portable one elsewhere or when forced),
-// and it is among those checked here.
-TEST(LaneKernelsTest, TheBuildUsesTheKernelOfItsTarget) {
-  EXPECT_STREQ(kernels::kName, GRID_DISTANCE_EXPECTED_KERNEL);
-  bool checked = false;
-  for (const Kernel& k : all_kernels()) {
-    checked |= std::string(k.name) == kernels::kName;
+// The build holds the kernel of its target (x86-64: SSE2, AArch64: NEON,
+// the portable one everywhere), every kernel the processor runs is checked
+// here, and the one used at start is the best of them (the portable one
+// when the build is told so).
+TEST(LaneKernelsTest, TheBuildHoldsTheKernelsOfItsTarget) {
+  const auto here = fast_lane::kernels_here();
+  EXPECT_NE(std::count(here.begin(), here.end(), GRID_DISTANCE_EXPECTED_KERNEL),
+            0);
+  EXPECT_EQ(here.back(), "portable");
+  std::vector<std::string_view> checked;
+  for (const Kernel& k : all_kernels()) checked.push_back(k.name);
+  std::sort(checked.begin(), checked.end());
+  std::vector<std::string_view> expected = here;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(checked, expected);
+  // The kernel asked for from outside (each is tested so from one build),
+  // else the best.
+  const char* wanted = std::getenv(fast_lane::kKernelVariable);
+  if (wanted != nullptr && *wanted != '\0') {
+    EXPECT_EQ(fast_lane::kernel_name(), wanted);
+  } else {
+#if GRID_DISTANCE_PORTABLE_KERNEL
+    EXPECT_EQ(fast_lane::kernel_name(), "portable");
+#else
+    EXPECT_EQ(fast_lane::kernel_name(), here.front());
+#endif
   }
-  EXPECT_TRUE(checked) << kernels::kName;
 }
 
 // Windows with every byte value at every place: each kernel's mask is the
@@ -222,7 +252,7 @@ TEST(LaneKernelsTest, WritesEightDigitsOfTwoNumbers) {
   }
 }
 
-// The extremes of a plain number by hand, through the kernel of the build.
+// The extremes of a plain number by hand, through every kernel.
 TEST(LaneKernelsTest, ReadsTheExtremes) {
   const struct {
     std::string span;
@@ -237,11 +267,13 @@ TEST(LaneKernelsTest, ReadsTheExtremes) {
       {"12345678x0      ", 10, {false, 0}},
       {"-5              ", 2, {false, 0}},
   };
-  for (const auto& c : cases) {
-    const kernels::Digits got = kernels::read_digits(c.span.data(), c.length);
-    EXPECT_EQ(got.all, c.digits.all) << c.span;
-    if (c.digits.all) {
-      EXPECT_EQ(got.value, c.digits.value) << c.span;
+  for (const Kernel& kernel : all_kernels()) {
+    for (const auto& c : cases) {
+      const kernels::Digits got = kernel.read_digits(c.span.data(), c.length);
+      EXPECT_EQ(got.all, c.digits.all) << kernel.name << ": " << c.span;
+      if (c.digits.all) {
+        EXPECT_EQ(got.value, c.digits.value) << kernel.name << ": " << c.span;
+      }
     }
   }
 }

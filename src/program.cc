@@ -18,6 +18,7 @@
 #include "command_line.h"
 #include "diagnostics.h"
 #include "dialogue.h"
+#include "fast_lane.h"
 #include "line_editor.h"
 #include "safe_text.h"
 #include "windows_system.h"
@@ -139,11 +140,24 @@ int run_program(const std::vector<std::string>& arguments) {
 #endif
   Output err(writer(STDERR_FILENO), 1024);
   const bool utf8 = locale_is_utf8();
+  if (const char* kernel = fast_lane::kernel_refused()) {
+    std::string known;
+    for (const std::string_view name : fast_lane::kernels_here()) {
+      known += (known.empty() ? "" : ", ") + std::string(name);
+    }
+    write_error_line(err, std::string(fast_lane::kKernelVariable) + "=" +
+                              printable(kernel, utf8) +
+                              ": not a kernel this processor runs (it runs " +
+                              known + ")");
+    return 2;
+  }
   switch (line.action) {
     case CommandLine::kHelp:
       return write_text(err, help_text());
     case CommandLine::kVersion:
-      return write_text(err, version_text(kGnuReadline));
+      return write_text(err,
+                        version_text(kGnuReadline, fast_lane::kernel_name(),
+                                     fast_lane::kernels_here()));
     case CommandLine::kUsageError:
       write_error_line(err, printable(line.complaint, utf8));
       err.write(kTryHelp);

@@ -30,8 +30,14 @@ class BenchSmokeTest(unittest.TestCase):
         # valgrind runs every build but AddressSanitizer's.
         counted = (r"not counted" if os.environ.get("GRID_DISTANCE_SANITIZE")
                    == "ON" else r"\d+\n")
+        # Each kernel the processor runs, the one in use first; the
+        # portable one everywhere.
         self.assertRegex(result.stdout, r"instructions per cycle \(callgrind, "
-                         r"200 cycles less start-up\): " + counted)
+                         r"200 cycles less start-up\), \w+ kernel \(in use\): "
+                         + counted)
+        self.assertRegex(result.stdout, r"instructions per cycle \(callgrind, "
+                         r"200 cycles less start-up\), portable kernel"
+                         r"( \(in use\))?: " + counted)
         self.assertIn("peak memory, 1 MB rejected line", result.stdout)
 
 

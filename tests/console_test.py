@@ -1,6 +1,7 @@
 """The built program driven through pipes: whole outputs compared byte for byte."""
 
 import os
+import re
 import shlex
 import signal
 import subprocess
@@ -692,11 +693,22 @@ class CommandLineTest(unittest.TestCase):
                            == "gnu" else
                            b"License MIT: <https://opensource.org/licenses/"
                            b"MIT>.\n")
-                self.assertEqual(b"\n".join(lines[2:]), licence +
+                self.assertEqual(b"\n".join(lines[2:-2]) + b"\n", licence +
                                  b"This is free software: you are free to "
                                  b"change and redistribute it.\n"
                                  b"There is NO WARRANTY, to the extent "
                                  b"permitted by law.\n")
+                # The fast lane's kernel: the one asked for, else the first
+                # (best) of those the processor runs, which end with the
+                # portable one.
+                kernel = re.fullmatch(rb"Fast lane: (\w+) \(this processor "
+                                      rb"runs ([\w, ]+)\)\.", lines[-2])
+                self.assertTrue(kernel, lines[-2])
+                here = kernel[2].split(b", ")
+                self.assertEqual(here[-1], b"portable")
+                self.assertEqual(kernel[1], os.environ.get(
+                    "GRID_DISTANCE_KERNEL", "").encode() or here[0])
+                self.assertEqual(lines[-1], b"")
                 self.assertTrue(all(len(line) <= 80 for line in lines))
 
     def test_the_first_of_help_and_version_wins(self):

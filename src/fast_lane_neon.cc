@@ -1,0 +1,16 @@
+// The fast lane over the NEON kernel: part of every AArch64, so this unit
+// needs no flags of its own.
+#include "lane_kernels.h"
+
+#if GRID_DISTANCE_HAVE_NEON_KERNEL
+#include "fast_lane_cycles.h"
+
+namespace fast_lane::lanes {
+
+Stop neon(const char* in, const char* in_end, char* out, char* out_end,
+          Format format, Layout layout) {
+  return run_with<kernels::Neon>(in, in_end, out, out_end, format, layout);
+}
+
+}  // namespace fast_lane::lanes
+#endif
