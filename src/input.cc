@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "lane_kernels.h"
 #include "retry.h"
 #include "source_filters.h"
 #include "windows_system.h"
@@ -55,26 +56,6 @@ struct OpenedFile {
     if (fd >= 0) ::close(fd);
   }
 };
-
-// The number of line feeds in [p, end). Whole chunks of 16 bytes are
-// counted into 16 one-byte counters, up to 255 chunks at a time, a loop of
-// fixed shape that compilers turn into vector compares and adds without
-// any scalar remainder; the last few bytes one by one.
-int64_t count_line_feeds(const char* p, const char* end) {
-  constexpr int kChunk = 16;
-  int64_t total = 0;
-  while (end - p >= kChunk) {
-    const auto chunks =
-        static_cast<int>(std::min<std::ptrdiff_t>((end - p) / kChunk, 255));
-    unsigned char counts[kChunk] = {};
-    for (int c = 0; c < chunks; ++c, p += kChunk) {
-      for (int i = 0; i < kChunk; ++i) counts[i] += p[i] == '\n';
-    }
-    for (const unsigned char n : counts) total += n;
-  }
-  for (; p != end; ++p) total += *p == '\n';
-  return total;
-}
 
 }  // namespace
 
@@ -172,7 +153,7 @@ Location Input::location_of(const char* p) {
   if (p < counted_) {  // earlier in the block than asked before: not expected
     p = counted_;
   }
-  counted_line_ += count_line_feeds(counted_, p);
+  counted_line_ += fast_lane::kernels::count_equal(counted_, p, '\n');
   counted_ = p;
   return {&sources_[current_], counted_line_};
 }

@@ -421,6 +421,53 @@ inline Texts eight_digits(uint32_t a, uint32_t b) {
 }  // namespace neon
 #endif
 
+// The number of bytes equal to `c` in [p, end): how the reader counts
+// lines. Whole 16-byte chunks are compared in vector registers and the
+// matches added into 16 one-byte counters, up to 255 chunks at a time, then
+// summed; the last bytes one by one. Explicit, so that no compiler's
+// auto-vectoriser decides its speed. The kernel of the target (SSE2, NEON,
+// the portable loop) is used: lines are counted outside the lane.
+inline int64_t count_equal(const char* p, const char* end, char c) {
+  int64_t total = 0;
+#if GRID_DISTANCE_HAVE_SSE2_KERNEL
+  const __m128i wanted = _mm_set1_epi8(c);
+  while (end - p >= 16) {
+    const std::ptrdiff_t chunks = (end - p) / 16 < 255 ? (end - p) / 16 : 255;
+    __m128i counts = _mm_setzero_si128();
+    for (std::ptrdiff_t k = 0; k < chunks; ++k, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, wanted));  // -1 each
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    total += _mm_cvtsi128_si32(sums) +
+             _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+#elif GRID_DISTANCE_HAVE_NEON_KERNEL
+  const uint8x16_t wanted = vdupq_n_u8(static_cast<uint8_t>(c));
+  while (end - p >= 16) {
+    const std::ptrdiff_t chunks = (end - p) / 16 < 255 ? (end - p) / 16 : 255;
+    uint8x16_t counts = vdupq_n_u8(0);
+    for (std::ptrdiff_t k = 0; k < chunks; ++k, p += 16) {
+      const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(p));
+      counts = vsubq_u8(counts, vceqq_u8(v, wanted));  // 0xFF is -1
+    }
+    total += vaddlvq_u8(counts);
+  }
+#else
+  // Sixteen one-byte counters in a loop of fixed shape.
+  while (end - p >= 16) {
+    const std::ptrdiff_t chunks = (end - p) / 16 < 255 ? (end - p) / 16 : 255;
+    unsigned char counts[16] = {};
+    for (std::ptrdiff_t k = 0; k < chunks; ++k, p += 16) {
+      for (int i = 0; i < 16; ++i) counts[i] += p[i] == c;
+    }
+    for (const unsigned char n : counts) total += n;
+  }
+#endif
+  for (; p != end; ++p) total += *p == c;
+  return total;
+}
+
 // Each kernel's jobs as a type, for the lane's template
 // (fast_lane_cycles.h); AVX2's is made the same way in its lane's own unit,
 // compiled for AVX2.

@@ -252,6 +252,30 @@ TEST(LaneKernelsTest, WritesEightDigitsOfTwoNumbers) {
   }
 }
 
+// Line feeds counted in texts of every length up to a few chunks, past the
+// 255 chunks one pass of counters holds, and made of nothing else (every
+// counter full): as many as there are, from every starting place.
+TEST(LaneKernelsTest, CountsEveryLineFeed) {
+  std::mt19937 random(20261217);
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= 80; ++n) texts.push_back(random_text(random, n));
+  texts.push_back(random_text(random, 255 * 16 + 37));
+  texts.push_back(std::string(255 * 16 * 2 + 5, '\n'));
+  for (std::string& text : texts) {
+    for (char& c : text) {
+      if (random() % 3 == 0) c = '\n';  // many, at random places
+    }
+    for (std::size_t from = 0; from < std::min<std::size_t>(text.size(), 17);
+         ++from) {
+      const auto expected = std::count(text.begin() + from, text.end(), '\n');
+      ASSERT_EQ(kernels::count_equal(text.data() + from,
+                                     text.data() + text.size(), '\n'),
+                expected)
+          << "length " << text.size() << " from " << from;
+    }
+  }
+}
+
 // The extremes of a plain number by hand, through every kernel.
 TEST(LaneKernelsTest, ReadsTheExtremes) {
   const struct {
