@@ -48,9 +48,9 @@ Utf8Character decode_generalised(std::string_view text) {
 }  // namespace
 
 void Utf16Decoder::unit(uint32_t u, std::string& out) {
-  if (high_) {
-    const uint32_t high = *high_;
-    high_.reset();
+  if (high_ != 0) {
+    const uint32_t high = high_;
+    high_ = 0;
     if (is_low(u)) {
       append_utf8(out, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
       return;
@@ -65,8 +65,8 @@ void Utf16Decoder::unit(uint32_t u, std::string& out) {
 }
 
 void Utf16Decoder::finish(std::string& out) {
-  if (high_) append_utf8(out, *high_);
-  high_.reset();
+  if (high_ != 0) append_utf8(out, high_);
+  high_ = 0;
 }
 
 std::string utf8_of(std::u16string_view text) {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,7 +24,7 @@ class Utf16Decoder {
   void finish(std::string& out);
 
  private:
-  std::optional<uint32_t> high_;
+  uint32_t high_ = 0;  // a high surrogate waiting; 0 when none is
 };
 
 std::string utf8_of(std::u16string_view text);
