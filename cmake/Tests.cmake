@@ -70,6 +70,7 @@ set(console_env "GRID_DISTANCE=$<TARGET_FILE:grid-distance>"
                 "GRID_DISTANCE_LINE_EDITOR=${GRID_DISTANCE_LINE_EDITOR}"
                 "GRID_DISTANCE_VERSION=${PROJECT_VERSION}"
                 "GRID_DISTANCE_SANITIZE=${GRID_DISTANCE_SANITIZE}"
+                "GRID_DISTANCE_PORTABLE_KERNEL=${GRID_DISTANCE_PORTABLE_KERNEL}"
                 "GRID_DISTANCE_BUILD_DIR=${CMAKE_BINARY_DIR}")
 if(NOT CMAKE_CROSSCOMPILING)
   set(suites console terminal bench_smoke docs completion examples)

@@ -700,14 +700,16 @@ class CommandLineTest(unittest.TestCase):
                                  b"permitted by law.\n")
                 # The fast lane's kernel: the one asked for, else the first
                 # (best) of those the processor runs, which end with the
-                # portable one.
+                # portable one (the build may be told to start with that).
                 kernel = re.fullmatch(rb"Fast lane: (\w+) \(this processor "
                                       rb"runs ([\w, ]+)\)\.", lines[-2])
                 self.assertTrue(kernel, lines[-2])
                 here = kernel[2].split(b", ")
                 self.assertEqual(here[-1], b"portable")
+                first = (b"portable" if os.environ.get(
+                    "GRID_DISTANCE_PORTABLE_KERNEL") == "ON" else here[0])
                 self.assertEqual(kernel[1], os.environ.get(
-                    "GRID_DISTANCE_KERNEL", "").encode() or here[0])
+                    "GRID_DISTANCE_KERNEL", "").encode() or first)
                 self.assertEqual(lines[-1], b"")
                 self.assertTrue(all(len(line) <= 80 for line in lines))
 
