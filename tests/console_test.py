@@ -713,6 +713,21 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(lines[-1], b"")
                 self.assertTrue(all(len(line) <= 80 for line in lines))
 
+    def test_a_kernel_the_processor_lacks_is_refused(self):
+        # Before anything is read or written, whatever the command line.
+        version = run(b"", args=["--version"],
+                      env=dict(C_LOCALE, GRID_DISTANCE_KERNEL=""))
+        here = re.search(rb"this processor runs ([\w, ]+)\)", version.stdout)[1]
+        for name in [b"bogus", b"SSE2", b"neon" if b"sse2" in here else b"sse2"]:
+            with self.subTest(name):
+                result = run(b"3 4 6 2\n", args=["--version"],
+                             env=dict(C_LOCALE, GRID_DISTANCE_KERNEL=name.decode()))
+                self.assertEqual(
+                    (result.stdout, result.stderr, result.returncode),
+                    (b"", b"grid-distance: GRID_DISTANCE_KERNEL=" + name +
+                     b": not a kernel this processor runs (it runs " + here +
+                     b")\n", 2))
+
     def test_the_first_of_help_and_version_wins(self):
         self.assertTrue(run(b"", args=["--version", "--help"]).stdout
                         .startswith(b"grid-distance "))
