@@ -260,25 +260,8 @@ Full documentation: )" GRID_DISTANCE_DOCUMENTATION R"(
 )";
 }
 
-namespace {
-
-// Which kernel reads plain input, so that a benchmark's report can be
-// checked against it, and which others GRID_DISTANCE_KERNEL may choose.
-std::string kernel_line(std::string_view kernel,
-                        const std::vector<std::string_view>& kernels) {
-  std::string line =
-      "Fast lane: " + std::string(kernel) + " (this processor runs";
-  for (std::size_t k = 0; k < kernels.size(); ++k) {
-    line += k == 0 ? " " : ", ";
-    line += kernels[k];
-  }
-  return line + ").\n";
-}
-
-}  // namespace
-
 std::string version_text(bool gnu_readline, std::string_view kernel,
-                         const std::vector<std::string_view>& kernels) {
+                         std::string_view kernels) {
   // The sources are MIT; a binary that includes GNU Readline is a combined
   // work under Readline's licence, the GPL version 3 or later.
   const std::string licence =
@@ -294,6 +277,10 @@ std::string version_text(bool gnu_readline, std::string_view kernel,
          licence +
          "This is free software: you are free to change and redistribute "
          "it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n" +
-         kernel_line(kernel, kernels);
+         "There is NO WARRANTY, to the extent permitted by law.\n"
+         // Which kernel reads plain input, so that a benchmark's report can
+         // be checked against it, and which GRID_DISTANCE_KERNEL may choose.
+         "Fast lane: " +
+         std::string(kernel) + " (this processor runs " + std::string(kernels) +
+         ").\n";
 }

@@ -29,10 +29,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments);
 // The text of --help, --version (for a binary linked with GNU Readline or
 // not), and the line after a usage complaint.
 std::string help_text();
-// `kernels`: the fast lane's kernel in use, then the others this processor
-// runs (fast_lane::kernels_here).
+// `kernel`: the fast lane's kernel in use; `kernels`: those this processor
+// runs, as a list ("avx2, sse2, portable").
 std::string version_text(bool gnu_readline, std::string_view kernel,
-                         const std::vector<std::string_view>& kernels);
+                         std::string_view kernels);
 inline constexpr char kTryHelp[] =
     "Try 'grid-distance --help' for more information.\n";
 

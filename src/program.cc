@@ -119,6 +119,15 @@ bool picture_in_utf8(bool utf8) {
 #endif
 }
 
+// The fast lane's kernels that this processor runs, as a list.
+std::string kernels_here() {
+  std::string list;
+  for (const std::string_view name : fast_lane::kernels_here()) {
+    list += (list.empty() ? "" : ", ") + std::string(name);
+  }
+  return list;
+}
+
 // Writes the help or version text; a failed write is an error, as with
 // other tools.
 int write_text(Output& err, const std::string& text) {
@@ -141,23 +150,19 @@ int run_program(const std::vector<std::string>& arguments) {
   Output err(writer(STDERR_FILENO), 1024);
   const bool utf8 = locale_is_utf8();
   if (const char* kernel = fast_lane::kernel_refused()) {
-    std::string known;
-    for (const std::string_view name : fast_lane::kernels_here()) {
-      known += (known.empty() ? "" : ", ") + std::string(name);
-    }
     write_error_line(err, std::string(fast_lane::kKernelVariable) + "=" +
                               printable(kernel, utf8) +
                               ": not a kernel this processor runs (it runs " +
-                              known + ")");
+                              kernels_here() + ")");
     return 2;
   }
   switch (line.action) {
     case CommandLine::kHelp:
       return write_text(err, help_text());
     case CommandLine::kVersion:
-      return write_text(err,
-                        version_text(kGnuReadline, fast_lane::kernel_name(),
-                                     fast_lane::kernels_here()));
+      return write_text(
+          err,
+          version_text(kGnuReadline, fast_lane::kernel_name(), kernels_here()));
     case CommandLine::kUsageError:
       write_error_line(err, printable(line.complaint, utf8));
       err.write(kTryHelp);

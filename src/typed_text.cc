@@ -1,9 +1,10 @@
 #include "typed_text.h"
 
+#include <algorithm>
 #include <cstring>
-#include <cwchar>
 
 #include "utf8.h"
+#include "wide_text.h"
 
 namespace typed_text {
 
@@ -23,9 +24,8 @@ long Characters::next() {
     queued_ = -1;
     return c;
   }
-  // A character is decoded by the locale (UTF-8) from up to four bytes; a
-  // byte that begins none stands alone, and the bytes after it are read
-  // again.
+  // A UTF-8 character is decoded from up to four bytes; a byte that begins
+  // none stands alone, and the bytes after it are read again.
   long c = -1;
   int used = 1;
   for (int count = 1; count <= 4; ++count) {
@@ -33,15 +33,13 @@ long Characters::next() {
       if (count == 1) return -1;
       break;  // the end inside a character: its first byte stands alone
     }
-    std::mbstate_t state{};
-    wchar_t wc = 0;
-    const std::size_t n =
-        std::mbrtowc(&wc, reinterpret_cast<const char*>(pending_),
-                     static_cast<std::size_t>(count), &state);
-    if (n == static_cast<std::size_t>(-2)) continue;  // needs another byte
-    if (n != static_cast<std::size_t>(-1)) {
-      c = static_cast<long>(wc);
-      used = count;
+    const wide_text::Utf8Character d =
+        wide_text::decode_utf8({reinterpret_cast<const char*>(pending_),
+                                static_cast<std::size_t>(count)});
+    if (d.length < 0) continue;  // needs another byte
+    if (d.length > 0) {
+      c = static_cast<long>(d.code);
+      used = d.length;
     }
     break;
   }
@@ -72,16 +70,12 @@ int Bytes::next() {
 }
 
 std::string typed_bytes(std::string_view line) {
-  // Decoded by hand: the line is UTF-8 written by the editor, and the
-  // characters of interest are four bytes each, F4 8F B8..BF xx.
+  // The code point of the character at `i`, -1 for none; the characters
+  // of interest are all four bytes long.
   auto code_at = [&line](std::size_t i) -> long {
-    if (i + 4 > line.size()) return -1;
-    const auto* u = reinterpret_cast<const unsigned char*>(line.data() + i);
-    if (u[0] != 0xF4 || u[1] != 0x8F || (u[2] & 0xC0) != 0x80 ||
-        (u[3] & 0xC0) != 0x80) {
-      return -1;
-    }
-    return static_cast<long>(0x10F000 + ((u[2] & 0x3Fu) << 6) + (u[3] & 0x3Fu));
+    const wide_text::Utf8Character d =
+        wide_text::decode_utf8(line.substr(std::min(i, line.size())));
+    return d.length > 0 ? static_cast<long>(d.code) : -1;
   };
   std::string bytes;
   std::size_t i = 0;

@@ -21,7 +21,8 @@ inline constexpr uint32_t kMarker = 0x10FF00;    // then kEscaped + low byte
 inline constexpr uint32_t kEscaped = 0x10FE00;
 
 // Reads typed bytes (`read_byte` gives one, or -1 at the end or on a
-// failure) and gives them as the characters above, one at a time.
+// failure) and gives them as the characters above, one at a time; UTF-8
+// whatever the locale.
 class Characters {
  public:
   explicit Characters(std::function<int()> read_byte)
