@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lane_kernels.h"
 #include "record.h"
 
 // The fast lane: whole cycles of plain input turned into their output in one
@@ -94,8 +95,8 @@ Stop neon(const char* in, const char* in_end, char* out, char* out_end,
 #if GRID_DISTANCE_HAVE_AVX2_LANE
 Stop avx2(const char* in, const char* in_end, char* out, char* out_end,
           Format format, Layout layout);
-// The AVX2 kernel's window masks, for its tests against the portable ones.
-uint64_t avx2_white_space(const char* p);
+// The AVX2 kernel's classes and masks of a window, for their tests.
+kernels::Classes avx2_classify(const char* p);
 uint64_t avx2_bytes_equal(const char* p, char c);
 #endif
 }  // namespace lanes

@@ -38,8 +38,8 @@ namespace {
 // The window's 64 bytes in two 32-byte halves; the tests as SSE2's.
 static_assert(kernels::kWidth == 2 * 32);
 
-uint64_t avx2_white_space(const char* p) {
-  uint64_t spaces = 0;
+GRID_DISTANCE_INLINE kernels::Classes avx2_classify(const char* p) {
+  uint64_t spaces = 0, minus = 0, zeros = 0, known = 0;
   for (unsigned k = 0; k < 2; ++k) {
     const __m256i v =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
@@ -48,13 +48,23 @@ uint64_t avx2_white_space(const char* p) {
         _mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')),
         _mm256_cmpeq_epi8(_mm256_min_epu8(from_tab, _mm256_set1_epi8(4)),
                           from_tab));
-    spaces |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(space))}
-              << (32 * k);
+    const __m256i from0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+    const __m256i digit =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(from0, _mm256_set1_epi8(9)), from0);
+    const __m256i sign = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'));
+    const auto mask = [k](__m256i flags) {
+      return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(flags))}
+             << (32 * k);
+    };
+    spaces |= mask(space);
+    minus |= mask(sign);
+    zeros |= mask(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('0')));
+    known |= mask(_mm256_or_si256(_mm256_or_si256(space, digit), sign));
   }
-  return spaces;
+  return {spaces, minus, zeros, ~known};
 }
 
-uint64_t avx2_bytes_equal(const char* p, char c) {
+GRID_DISTANCE_INLINE uint64_t avx2_bytes_equal(const char* p, char c) {
   uint64_t equal = 0;
   const __m256i wanted = _mm256_set1_epi8(c);
   for (unsigned k = 0; k < 2; ++k) {
@@ -67,14 +77,16 @@ uint64_t avx2_bytes_equal(const char* p, char c) {
   return equal;
 }
 
-// Digits are read and written 16 bytes at a time, as SSE2 does.
+// The window is classified whole, so that the lane checks a cycle's text
+// by masks; digits are read and written 16 bytes at a time, as SSE2 does.
 struct Avx2 {
-  static uint64_t white_space(const char* p) { return avx2_white_space(p); }
+  static constexpr bool kClassifies = true;
+  static kernels::Classes classify(const char* p) { return avx2_classify(p); }
   static uint64_t bytes_equal(const char* p, char c) {
     return avx2_bytes_equal(p, c);
   }
-  static kernels::Digits read_digits(const char* p, unsigned length) {
-    return kernels::sse2::read_digits(p, length);
+  static kernels::Digits digits_before(const char* end, unsigned count) {
+    return kernels::sse2::digits_before(end, count);
   }
   static kernels::Texts eight_digits(uint32_t a, uint32_t b) {
     return kernels::sse2::eight_digits(a, b);
@@ -90,8 +102,8 @@ Stop avx2(const char* in, const char* in_end, char* out, char* out_end,
   return run_with<Avx2>(in, in_end, out, out_end, format, layout);
 }
 
-uint64_t avx2_white_space(const char* p) {
-  return fast_lane::avx2_white_space(p);
+kernels::Classes avx2_classify(const char* p) {
+  return fast_lane::avx2_classify(p);
 }
 uint64_t avx2_bytes_equal(const char* p, char c) {
   return fast_lane::avx2_bytes_equal(p, c);

@@ -2,11 +2,11 @@
 #define GRID_DISTANCE_FAST_LANE_CYCLES_H_
 
 // The fast lane's cycles, written once over a kernel (lane_kernels.h): a type
-// with the static functions white_space, bytes_equal, read_digits and
-// eight_digits. Each instruction set's lane is a unit of its own that
-// includes this header and instantiates run_with() with its kernel; all of
-// it is in an unnamed namespace, so no function compiled for one
-// instruction set (AVX2's unit compiles it all for AVX2) is linked into
+// with the static functions white_space (or classify, when kClassifies),
+// bytes_equal, digits_before and eight_digits. Each instruction set's lane is a
+// unit of its own that includes this header and instantiates run_with() with
+// its kernel; all of it is in an unnamed namespace, so no function compiled for
+// one instruction set (AVX2's unit compiles it all for AVX2) is linked into
 // another's lane.
 
 #include <array>
@@ -38,13 +38,26 @@ static_assert(longest_output(kReportFrame, kPromptsSize) <= kMaxCycleOutput);
 static_assert(longest_output(kTsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kCsvFrame, 0) <= kMaxCycleOutput);
 static_assert(longest_output(kJsonFrame, 0) <= kMaxCycleOutput);
-// A window's white space is told at once, one bit a byte; a number's digits
-// are read from the kernels::kSpan bytes at the first of them and its echo
-// copies kLoad bytes from its first byte, both of which lie in the window:
-// every load stays within kReach bytes past the window.
+// A window's bytes are told at once, one bit a byte; a number's echo
+// copies kLoad bytes from its first byte, and its digits are weighed
+// reading within kernels::kSpan bytes on either side of its end, which lies
+// in the window: every load stays within kReach bytes past the window, and
+// begins at most kBehind bytes before it. Plain numbers are weighed
+// exactly.
 static_assert(kernels::kWidth == kWindow && kWindow == 64);
-static_assert(kernels::kSpan - 1 <= kReach && kLoad - 1 <= kReach);
-static_assert(kernels::kMaxValueLength >= kLongestNumber - 1);
+static_assert(kLoad - 1 <= kReach && kernels::kSpan - 1 <= kReach);
+constexpr std::size_t kBehind = kernels::kSpan - 1;
+static_assert(kLongestNumber < kernels::kSpan &&
+              kernels::kExactDigits >= kLongestNumber - 1);
+// Before a cycle is known plain, each number's echo moves on by less than
+// kernels::kSpan bytes; what is written until then stays within the room.
+constexpr std::size_t longest_unchecked(const Frame& frame, std::size_t lead) {
+  std::size_t size = lead + 4 * (kernels::kSpan - 1) + kLoad;
+  for (int k = 0; k < 4; ++k) size += frame.before[k].size();
+  return size;
+}
+static_assert(longest_unchecked(kReportFrame, kPromptsSize) <= kRoom);
+static_assert(longest_unchecked(kJsonFrame, 0) <= kRoom);
 // Fixed-size copies (kLoad bytes of a number's text, 11 bytes of a path
 // component) end at most kSlack bytes past what they write.
 static_assert(kLoad - 1 <= kSlack && 11 - 1 <= kSlack);
@@ -65,24 +78,19 @@ void store8(char* out, uint64_t word) {
   std::memcpy(out, b, 8);
 }
 
-#if defined(__GNUC__)
-#define GRID_DISTANCE_INLINE inline __attribute__((always_inline))
-#else
-#define GRID_DISTANCE_INLINE inline
-#endif
-
-// The least plain magnitude of each length of digits (0 to
-// kernels::kMaxLength), for a number without and with a minus sign: none
-// for lengths that are never plain.
+// The least plain magnitude of each count of digits, for a number without
+// and with a minus sign: none for counts that are never plain. A number
+// is plain text when its digits are no less: 1 to 10 digits without a
+// leading zero, and not -0.
 constexpr auto kLeast = [] {
   constexpr uint64_t kNone = ~uint64_t{0};
-  std::array<std::array<uint64_t, kernels::kMaxLength + 1>, 2> least{};
-  uint64_t power = 1;  // 10^(length - 1)
-  for (unsigned length = 0; length <= kernels::kMaxLength; ++length) {
-    const bool plain = length >= 1 && length <= 10;
-    least[0][length] = !plain ? kNone : length == 1 ? 0 : power;
-    least[1][length] = !plain ? kNone : power;  // -0 is not plain
-    if (length >= 1) power *= 10;
+  std::array<std::array<uint64_t, kernels::kSpan>, 2> least{};
+  uint64_t power = 1;  // 10^(count - 1)
+  for (unsigned count = 0; count < kernels::kSpan; ++count) {
+    const bool plain = count >= 1 && count <= kLongestNumber - 1;
+    least[0][count] = !plain ? kNone : count == 1 ? 0 : power;
+    least[1][count] = !plain ? kNone : power;  // -0 is not plain
+    if (count >= 1) power *= 10;
   }
   return least;
 }();
@@ -117,6 +125,21 @@ bool four_end(uint64_t ends) {
   uint64_t fourth = ends & (ends - 1);
   fourth &= fourth - 1;
   return (fourth & (fourth - 1)) != 0;
+}
+
+// The bytes of the window's words that make a number not plain, whatever
+// its value: bytes other than digits and minus signs, a minus sign but at a
+// word's start, a minus sign alone, and a zero that is a number's first
+// digit but followed by a digit or preceded by a minus sign. `split` is
+// the white space (and separators) between words.
+GRID_DISTANCE_INLINE uint64_t wrong_bytes(const kernels::Classes& c,
+                                          uint64_t split, uint64_t starts) {
+  const uint64_t letters = ~split;
+  const uint64_t signed_starts = starts & c.minus;
+  const uint64_t first_digits = (starts & ~c.minus) | (signed_starts << 1);
+  return (c.others & letters) | (c.minus & ~starts) |
+         (signed_starts & (split >> 1)) |
+         (c.zeros & first_digits & ((letters >> 1) | (c.minus << 1)));
 }
 
 // Whether the four words at the start of `words` in `window` are one record
@@ -157,35 +180,43 @@ GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
 
 // Takes the next word of `window` as a number: removes it from `words`,
 // sets `value` and `end` (the offset of the white space after it), and
-// echoes its text at `out` (moved past it). Returns whether it is plain
-// (see run()). The place of every word follows from the white-space mask
-// alone, so that no number's place, nor the next cycle's, waits on the
-// digits before it.
+// echoes its text at `out` (moved past it, by at most kSpan - 1). Returns
+// the value offset by 2^31 with bits above the 32nd set when the number is
+// longer than kLongestNumber, or (for a kernel that does not classify the
+// window: see wrong_bytes) when its text is not plain, so that the result
+// is below 2^32 just when the number is plain and in range. The place of
+// every word follows from the masks alone, so that no number's place, nor
+// the next cycle's, waits on the digits before it.
 template <class Kernel>
-GRID_DISTANCE_INLINE bool take_number(const char* window, Words& words,
-                                      char*& out, int64_t& value,
-                                      unsigned& end) {
+GRID_DISTANCE_INLINE uint64_t take_number(const char* window, uint64_t minus,
+                                          Words& words, char*& out,
+                                          int64_t& value, unsigned& end) {
   const unsigned start = trailing_zeros(words.starts);
   end = trailing_zeros(words.ends);
   words.starts &= words.starts - 1;
   words.ends &= words.ends - 1;
-  const unsigned negative = window[start] == '-';
-  const unsigned digits = start + negative;
-  const unsigned length = end - digits;
-  const unsigned counted =
-      length < kernels::kMaxLength ? length : kernels::kMaxLength;
-  const kernels::Digits read = Kernel::read_digits(window + digits, counted);
-  const uint64_t magnitude = read.value;
+  const unsigned length = end - start;
+  unsigned negative;
+  if constexpr (Kernel::kClassifies) {
+    negative = (minus >> start) & 1;
+  } else {
+    negative = window[start] == '-';
+  }
+  // A longer number's length reaches 16 here, and its count is cut short.
+  constexpr unsigned kPastLongest = kernels::kSpan - kLongestNumber - 1;
+  unsigned not_plain = (length + kPastLongest) & ~(kernels::kSpan - 1);
+  const unsigned count = (length - negative) & (kernels::kSpan - 1);
+  const kernels::Digits read = Kernel::digits_before(window + end, count);
+  if constexpr (!Kernel::kClassifies) {
+    not_plain |= !(read.all & (read.value >= kLeast[negative][count]));
+  }
   const uint64_t sign = 0 - static_cast<uint64_t>(negative);
-  value = static_cast<int64_t>((magnitude ^ sign) - sign);
+  value = static_cast<int64_t>((read.value ^ sign) - sign);
   // Plain text is already the value's canonical form: echo it as typed.
   std::memcpy(out, window + start, kLoad);
-  out += negative + counted;
-  // 1 to 10 digits without a leading zero, and not -0, is a magnitude no
-  // less than the least one of that length and sign; in range, no more
-  // than the greatest.
-  return read.all & (magnitude >= kLeast[negative][counted]) &
-         (magnitude <= uint64_t{0x7FFFFFFF} + negative);
+  out += length & (kernels::kSpan - 1);
+  return (static_cast<uint64_t>(value) + (uint64_t{1} << 31)) |
+         uint64_t{not_plain} << 32;
 }
 
 // The number of leading zero bits of a non-zero value.
@@ -261,9 +292,17 @@ char* put(char* out, std::string_view text) {
 // what no one will commit, when the cycle is not plain and whole in the
 // window at `in`.
 template <class Kernel, Format F, Layout::Kind K>
-char* write_cycle(const char*& in, char* out, char separator) {
+GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
+                                       char separator) {
   constexpr const Frame& frame = frame_of(F);
-  uint64_t split = Kernel::white_space(in);
+  kernels::Classes classes{};
+  uint64_t split;
+  if constexpr (Kernel::kClassifies) {
+    classes = Kernel::classify(in);
+    split = classes.spaces;
+  } else {
+    split = Kernel::white_space(in);
+  }
   if constexpr (K == Layout::kFields) {
     split |= Kernel::bytes_equal(in, separator);
   }
@@ -272,6 +311,8 @@ char* write_cycle(const char*& in, char* out, char separator) {
   if constexpr (K != Layout::kWords) {
     if (!one_record<Kernel, K>(in, words, separator)) return nullptr;
   }
+  const uint64_t wrong =
+      Kernel::kClassifies ? wrong_bytes(classes, split, words.starts) : 0;
   if constexpr (F == Format::kDialogue) {
     out = put(out, kFirstPromptText);
     out = put(out, "\n");
@@ -279,15 +320,19 @@ char* write_cycle(const char*& in, char* out, char separator) {
   }
   int64_t value[4];
   unsigned end;
+  const uint64_t minus = classes.minus;
   out = put(out, frame.before[0]);
-  bool plain = take_number<Kernel>(in, words, out, value[0], end);
+  uint64_t range = take_number<Kernel>(in, minus, words, out, value[0], end);
   out = put(out, frame.before[1]);
-  plain &= take_number<Kernel>(in, words, out, value[1], end);
+  range |= take_number<Kernel>(in, minus, words, out, value[1], end);
   out = put(out, frame.before[2]);
-  plain &= take_number<Kernel>(in, words, out, value[2], end);
+  range |= take_number<Kernel>(in, minus, words, out, value[2], end);
   out = put(out, frame.before[3]);
-  plain &= take_number<Kernel>(in, words, out, value[3], end);
-  if (!plain) return nullptr;
+  range |= take_number<Kernel>(in, minus, words, out, value[3], end);
+  // Bit `end` is the white space after the fourth number, within the
+  // window: the bits below it are the cycle's.
+  const uint64_t cycle = (uint64_t{1} << end) - 1;
+  if (((range >> 32) | (wrong & cycle)) != 0) return nullptr;
   in += end;
 
   const int64_t dx = value[2] - value[0];
@@ -295,32 +340,52 @@ char* write_cycle(const char*& in, char* out, char separator) {
   const Integer x = integer_of(dx);
   const Integer y = integer_of(dy);
   const kernels::Texts low = Kernel::eight_digits(x.low, y.low);
-  const char* text[2][2];  // where dy and dx were written: begin, end
   out = put(out, frame.before[4]);
-  text[1][0] = out;
+  const char* const x_digits = out + x.negative;
   out = put_integer(out, x, low.first);
-  text[1][1] = out;
   out = put(out, frame.before[5]);
-  text[0][0] = out;
+  const char* const y_digits = out + y.negative;
   out = put_integer(out, y, low.second);
-  text[0][1] = out;
   out = put(out, frame.before[6]);
   // The distance is the larger magnitude (dx's on a tie), just written as a
-  // plain number: copy its digits, chosen by an index rather than a branch.
-  const auto* chosen = text[x.magnitude >= y.magnitude];
-  const char* digits = chosen[0] + (*chosen[0] == '-');
+  // plain number: copy its digits, chosen by a condition rather than a
+  // branch.
+  const bool x_larger = x.magnitude >= y.magnitude;
+  const char* const digits = x_larger ? x_digits : y_digits;
+  const int length = x_larger ? x.length : y.length;
   char copy[kLoad];
   std::memcpy(copy, digits, kLoad);
   std::memcpy(out, copy, kLoad);
-  out += chosen[1] - digits;
+  out += length;
   return put(out, frame.end);
 }
 
+// Whether the input holds a whole window and its reach at `in`, and the
+// output room for a cycle at `out`.
+bool room(const char* in, const char* in_end, char* out, char* out_end) {
+  return static_cast<std::size_t>(in_end - in) >= kWindow + kReach &&
+         static_cast<std::size_t>(out_end - out) >= kRoom;
+}
+
+// The first cycles of a run, while fewer than kBehind bytes of it lie
+// behind the window, whose digits a kernel may weigh from bytes before
+// where the run starts, are taken from a copy of the window with room
+// before it.
 template <class Kernel, Format F, Layout::Kind K>
 Stop run_as(const char* in, const char* in_end, char* out, char* out_end,
             char separator) {
-  while (static_cast<std::size_t>(in_end - in) >= kWindow + kReach &&
-         static_cast<std::size_t>(out_end - out) >= kRoom) {
+  const char* const begin = in;
+  while (static_cast<std::size_t>(in - begin) < kBehind &&
+         room(in, in_end, out, out_end)) {
+    char copy[kBehind + kWindow + kReach] = {};
+    std::memcpy(copy + kBehind, in, kWindow + kReach);
+    const char* window = copy + kBehind;
+    char* const end = write_cycle<Kernel, F, K>(window, out, separator);
+    if (end == nullptr) return {in, out};
+    in += window - (copy + kBehind);
+    out = end;
+  }
+  while (room(in, in_end, out, out_end)) {
     char* const end = write_cycle<Kernel, F, K>(in, out, separator);
     if (end == nullptr) break;
     out = end;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,20 @@ TEST(FastLaneTest, TakesOnlyPlainCycles) {
       {"3 4 6" + std::string(56, ' ') + "2", true},
       {"3 4 6" + std::string(57, ' ') + "2", false},
       {"3 4 6 " + std::string(55, ' ') + "-2", false},
+      // Each rule at each of the four places.
+      {"--3 4 6 2", false},
+      {"3 4- 6 2", false},
+      {"3 4 0- 2", false},
+      {"3 4 6 -03", false},
+      {"- 4 6 2", false},
+      {"3 00 6 2", false},
+      {"3 4 -0 2", false},
+      {"0 0 0 0", true},
+      {"3 4 6 10000000000000000005", false},  // 20 digits, the last 16 small
+      {"-000000000000005 4 6 2", false},
+      {"3 4\x80 6 2", false},
+      {"3 4 6/ 2", false},
+      {"3 4 6 :2", false},
   };
   for (const auto& c : cases) {
     // The first cycle is always taken; the second only when plain.
@@ -82,6 +97,27 @@ TEST(FastLaneTest, TakesOnlyPlainCycles) {
     lane_output(first + " " + c.cycle + " " + room, &taken);
     EXPECT_EQ(taken, first.size() + (c.taken ? 1 + c.cycle.size() : 0))
         << c.cycle;
+  }
+}
+
+// Cycles made of the pieces that the rules of plain text are about, in
+// every mix: the lane and the general path alone agree on every byte.
+TEST(FastLaneTest, SameAsTheGeneralPathOnEveryMixOfPieces) {
+  const std::vector<std::string> pieces = {
+      "-",          "0",           "00",
+      "7",          "42",          "2147483647",
+      "2147483648", "99999999999", "1000000000000000",
+      "+",          "x",           "\x80",
+      "/",          ":",           " ",
+      " ",          "\n",          "\t"};
+  std::mt19937 random(20261218);
+  for (int k = 0; k < 3000; ++k) {
+    std::string input;
+    for (int i = 0; i < 24; ++i) {
+      input += pieces[random() % pieces.size()];
+      if (random() % 2 == 0) input += ' ';
+    }
+    ASSERT_EQ(run(input, 4096, true), run(input, 4096, false)) << input;
   }
 }
 

@@ -16,34 +16,55 @@
 
 // The jobs of the fast lane that each instruction set does its own way:
 // telling which of a window of kWidth bytes are white space, and which are
-// one given byte (a line feed, a separator), as bit masks; reading a run of
-// bytes as digits (whether they all are, and their value); and writing the low
-// eight digits of two numbers. The portable kernel, on 64-bit words, is the
-// reference and serves every target; an SSE2 kernel (part of every x86-64) and
-// a NEON kernel (part of every AArch64) compare 16 bytes at once, gather the
-// answers as bit masks and weigh digits in vector lanes; on x86-64 an AVX2
-// kernel (fast_lane_avx2.cc) classifies 32 bytes at once. Which kernels a
-// build holds follows from the compiler's predefined macros; which one runs
-// is chosen when the program starts (fast_lane.h). Every kernel gives the
-// same answers.
+// one given byte (a line feed, a separator), as bit masks; reading the bytes
+// that end at a number's end as digits (whether they all are, and their
+// value); and writing the low eight digits of two numbers. The portable
+// kernel, on 64-bit words, is the reference and serves every target; an
+// SSE2 kernel (part of every x86-64) and a NEON kernel (part of every
+// AArch64) compare 16 bytes at once, gather the answers as bit masks and
+// weigh digits in vector lanes. On x86-64 an AVX2 kernel
+// (fast_lane_avx2.cc) classifies the window whole instead (Classes), 32
+// bytes at once, so that the lane checks the text of a cycle's four numbers
+// at once by masks; for the others, with half as many bytes a compare, that
+// costs more than checking each number's digits as they are weighed. Which
+// kernels a build holds follows from the compiler's predefined macros;
+// which one runs is chosen when the program starts (fast_lane.h). Every
+// kernel gives the same answers.
+// The lane's cycle is one straight run of code: its kernel's functions are
+// inlined into it whatever the compiler would weigh.
+#if defined(__GNUC__)
+#define GRID_DISTANCE_INLINE inline __attribute__((always_inline))
+#else
+#define GRID_DISTANCE_INLINE inline
+#endif
+
 namespace fast_lane::kernels {
 
 // The bytes classified at once: one bit each in a 64-bit mask.
 inline constexpr std::size_t kWidth = 64;
 static_assert(kWidth % 16 == 0);
-// The bytes read_digits() reads from the first digit on.
-inline constexpr std::size_t kSpan = 16;
-// read_digits() takes runs up to this long, and its value is exact up to
-// kMaxValueLength, which covers every plain number (at most 10 digits).
-inline constexpr unsigned kMaxLength = 11;
-inline constexpr unsigned kMaxValueLength = 10;
-static_assert(kMaxValueLength < kMaxLength && kMaxLength <= kSpan);
+// digits_before() weighs fewer than kSpan digits that end at a number's
+// end, exactly up to kExactDigits of them; it reads within the kSpan bytes
+// on either side of the end.
+inline constexpr unsigned kSpan = 16;
+inline constexpr unsigned kExactDigits = 10;
 
-// A run of bytes read as digits: whether all of them are ('0'..'9'), and
-// then their value, exact up to kMaxValueLength digits.
+// The digits before a number's end: whether the bytes weighed all are
+// digits, and their value.
 struct Digits {
   bool all;
   uint64_t value;
+};
+
+// A window's bytes by class, one bit a byte (byte i is bit i), from a kernel
+// that classifies (kClassifies): white space (blank, \t to \r), minus
+// signs, zeros, and others: neither white space nor a digit nor a minus
+// sign.
+struct Classes {
+  uint64_t spaces;
+  uint64_t minus;
+  uint64_t zeros;
+  uint64_t others;
 };
 
 // The eight decimal digits of two numbers as ASCII, each in a word whose
@@ -99,14 +120,6 @@ inline uint64_t space_flags(uint64_t word) {
   return passed & ~word & kHigh;
 }
 
-inline uint64_t white_space(const char* p) {
-  uint64_t spaces = 0;
-  for (unsigned k = 0; k < kWidth / 8; ++k) {
-    spaces |= gather(space_flags(load8(p + 8 * k))) << (8 * k);
-  }
-  return spaces;
-}
-
 // Each byte's high bit set when it is `c`: the byte XOR c is zero, and a
 // zero byte alone neither reaches 0x80 when 0x7F is added to its low seven
 // bits nor has that bit itself.
@@ -115,7 +128,7 @@ inline uint64_t equal_flags(uint64_t word, unsigned char c) {
   return ~(((t & kLow7) + kLow7) | t) & kHigh;
 }
 
-inline uint64_t bytes_equal(const char* p, char c) {
+GRID_DISTANCE_INLINE uint64_t bytes_equal(const char* p, char c) {
   uint64_t equal = 0;
   for (unsigned k = 0; k < kWidth / 8; ++k) {
     equal |=
@@ -123,6 +136,14 @@ inline uint64_t bytes_equal(const char* p, char c) {
         << (8 * k);
   }
   return equal;
+}
+
+GRID_DISTANCE_INLINE uint64_t white_space(const char* p) {
+  uint64_t spaces = 0;
+  for (unsigned k = 0; k < kWidth / 8; ++k) {
+    spaces |= gather(space_flags(load8(p + 8 * k))) << (8 * k);
+  }
+  return spaces;
 }
 
 // The value of the first `n` (0 to 8) digits of `word`: shifted so that the
@@ -151,19 +172,23 @@ inline constexpr ByteMasks kHighBits = [] {
 }();
 static_assert(kHighBits.first[8] == kHigh && kHighBits.first[2] == 0x8080);
 
-// Up to eight digits from one word, the rest from the next: the value of
-// the first eight scaled by the count of those after them, and the ninth
+// The `count` (below kSpan) bytes that end at `end` as digits, read forward
+// from the first of them (this kernel needs no bytes before a number):
+// up to eight digits from one word, the rest from the next, the value of
+// the first eight scaled by the count of those after them and the ninth
 // and tenth added, by tables indexed by the count rather than by branches.
-inline Digits read_digits(const char* p, unsigned length) {
-  const unsigned head = length < 8 ? length : 8;
-  const unsigned tail = length - head;  // 0 to 3
+// The value is exact up to ten digits.
+GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
+  const char* const p = end - count;
+  const unsigned head = count < 8 ? count : 8;
+  const unsigned tail = count - head;  // 0 to 7
   const uint64_t word = load8(p);
   const bool all =
       ((not_digit_flags(word) & kHighBits.first[head]) |
        (not_digit_flags(load8(p + 8)) & kHighBits.first[tail])) == 0;
-  static constexpr uint64_t kPowersOf10[] = {1, 10, 100, 1000};
-  static constexpr uint64_t kNinthScale[] = {0, 1, 10, 100};
-  static constexpr uint64_t kTenthScale[] = {0, 0, 1, 10};
+  static constexpr uint64_t kPowersOf10[8] = {1, 10, 100, 1000};
+  static constexpr uint64_t kNinthScale[8] = {0, 1, 10, 100};
+  static constexpr uint64_t kTenthScale[8] = {0, 0, 1, 10};
   const char* const q = p + 8;
   return {all, digits_value(word, head) * kPowersOf10[tail] +
                    (q[0] & 0x0F) * kNinthScale[tail] +
@@ -180,64 +205,42 @@ inline uint64_t eight_digits(uint32_t v) {
   y = z | (y - z * 10) << 8;
   return y | each_byte('0');
 }
-inline Texts eight_digits(uint32_t a, uint32_t b) {
+GRID_DISTANCE_INLINE Texts eight_digits(uint32_t a, uint32_t b) {
   return {eight_digits(a), eight_digits(b)};
 }
 
 }  // namespace portable
 
-// The vector kernels weigh the digits of the whole span as one number, the
-// bytes from `length` on taken as zeros: the value times 10^(16 - length),
-// below 10^16. Dividing by a power of ten known to divide it exactly is a
-// shift by the power of two in it and a multiply by the inverse, modulo
-// 2^64, of the power of five left.
-namespace exact {
-
-// The inverse modulo 2^64 of an odd number, by Newton's iteration: each step
-// doubles the low bits that are right, from the three of x = a.
-constexpr uint64_t inverse(uint64_t a) {
-  uint64_t x = a;
-  for (int i = 0; i < 5; ++i) x *= 2 - a * x;
-  return x;
-}
-
-struct Inverses {
-  uint64_t of_power_of_5[kSpan + 1];
+// Bytes 0 then 0xFF: the kSpan bytes from n keep the last n.
+struct KeepLast {
+  unsigned char bytes[2 * kSpan];
 };
-inline constexpr Inverses kInverses = [] {
-  Inverses d{};
-  uint64_t power = 1;
-  for (unsigned k = 0; k <= kSpan; ++k, power *= 5) {
-    d.of_power_of_5[k] = inverse(power);
-  }
-  return d;
+inline constexpr KeepLast kKeepLast = [] {
+  KeepLast keep{};
+  for (unsigned i = kSpan; i < 2 * kSpan; ++i) keep.bytes[i] = 0xFF;
+  return keep;
 }();
-static_assert(kInverses.of_power_of_5[1] * 5 == 1);
-static_assert(kInverses.of_power_of_5[kSpan] * 152587890625 == 1);
-
-// `scaled`, a multiple of 10^(kSpan - length), divided by it.
-inline uint64_t unscale(uint64_t scaled, unsigned length) {
-  const unsigned k = static_cast<unsigned>(kSpan) - length;
-  return (scaled >> k) * kInverses.of_power_of_5[k];
+inline const unsigned char* keep_last(unsigned n) {
+  return kKeepLast.bytes + n;
 }
-
-// Bytes 0xFF then 0: the kSpan bytes from kSpan - n keep the first n.
-inline constexpr unsigned char kKeepFirst[2 * kSpan] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-inline const unsigned char* keep_first(unsigned n) {
-  return kKeepFirst + kSpan - n;
-}
-
-}  // namespace exact
 
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
 namespace sse2 {
 
-// White space is a blank or a byte whose distance from '\t' is at most 4
-// unsigned: an unsigned minimum and compares, 16 bytes at once, gathered by
-// movemask.
-inline uint64_t white_space(const char* p) {
+GRID_DISTANCE_INLINE uint64_t bytes_equal(const char* p, char c) {
+  uint64_t equal = 0;
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (unsigned k = 0; k < kWidth / 16; ++k) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    equal |= uint64_t{static_cast<uint16_t>(
+                 _mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))}
+             << (16 * k);
+  }
+  return equal;
+}
+
+GRID_DISTANCE_INLINE uint64_t white_space(const char* p) {
   uint64_t spaces = 0;
   for (unsigned k = 0; k < kWidth / 16; ++k) {
     const __m128i v =
@@ -252,30 +255,18 @@ inline uint64_t white_space(const char* p) {
   return spaces;
 }
 
-inline uint64_t bytes_equal(const char* p, char c) {
-  uint64_t equal = 0;
-  const __m128i wanted = _mm_set1_epi8(c);
-  for (unsigned k = 0; k < kWidth / 16; ++k) {
-    const __m128i v =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    equal |= uint64_t{static_cast<uint16_t>(
-                 _mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))}
-             << (16 * k);
-  }
-  return equal;
-}
-
-// Digits are the bytes whose distance from '0' is at most 9 unsigned. The
-// digits kept, they are weighed and added pairwise three times (by 10, 100
-// and 10^4) with multiply-adds of 16-bit lanes.
-inline Digits read_digits(const char* p, unsigned length) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// The digits kept (the last `count` of the kSpan bytes before `end`) are
+// weighed and added pairwise three times (by 10, 100 and 10^4) with
+// multiply-adds of 16-bit lanes; the two halves of eight digits make the
+// number.
+GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
+  const __m128i v =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - kSpan));
+  const __m128i keep =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep_last(count)));
   const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   const __m128i digit =
       _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
-  const __m128i keep = _mm_loadu_si128(
-      reinterpret_cast<const __m128i*>(exact::keep_first(length)));
-  // All kept bytes are digits when no kept byte is not.
   const bool all = _mm_movemask_epi8(_mm_andnot_si128(digit, keep)) == 0;
   const __m128i d = _mm_and_si128(from0, keep);
   const __m128i zero = _mm_setzero_si128();
@@ -287,8 +278,7 @@ inline Digits read_digits(const char* p, unsigned length) {
   const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(quads, quads),
                                         _mm_set1_epi32((1 << 16) | 10000));
   const auto halves = static_cast<uint64_t>(_mm_cvtsi128_si64(eights));
-  const uint64_t scaled = (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32);
-  return {all, exact::unscale(scaled, length)};
+  return {all, (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32)};
 }
 
 // Both numbers at once, one in each half: divided by 10^4 with a 32-bit
@@ -297,7 +287,7 @@ inline Digits read_digits(const char* p, unsigned length) {
 // multiplies divide by 1000, 100, 10 and 1 (through 2^16 and a second
 // multiply: x / 10^k is x * 4 * d_k >> 16 and then * s_k >> 16); the digit
 // is each such prefix less ten times the one before it.
-inline Texts eight_digits(uint32_t a, uint32_t b) {
+GRID_DISTANCE_INLINE Texts eight_digits(uint32_t a, uint32_t b) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i v = _mm_unpacklo_epi64(
       _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), zero),
@@ -345,8 +335,17 @@ inline uint64_t mask_of(uint8x16_t flags) {
          static_cast<uint64_t>(vaddv_u8(vget_high_u8(bits))) << 8;
 }
 
-// As the SSE2 kernel: unsigned distances compared, 16 bytes at once.
-inline uint64_t white_space(const char* p) {
+GRID_DISTANCE_INLINE uint64_t bytes_equal(const char* p, char c) {
+  uint64_t equal = 0;
+  for (unsigned k = 0; k < kWidth / 16; ++k) {
+    const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(p + 16 * k));
+    equal |= mask_of(vceqq_u8(v, vdupq_n_u8(static_cast<uint8_t>(c))))
+             << (16 * k);
+  }
+  return equal;
+}
+
+GRID_DISTANCE_INLINE uint64_t white_space(const char* p) {
   uint64_t spaces = 0;
   for (unsigned k = 0; k < kWidth / 16; ++k) {
     const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(p + 16 * k));
@@ -358,25 +357,13 @@ inline uint64_t white_space(const char* p) {
   return spaces;
 }
 
-inline uint64_t bytes_equal(const char* p, char c) {
-  uint64_t equal = 0;
-  for (unsigned k = 0; k < kWidth / 16; ++k) {
-    const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(p + 16 * k));
-    equal |= mask_of(vceqq_u8(v, vdupq_n_u8(static_cast<uint8_t>(c))))
-             << (16 * k);
-  }
-  return equal;
-}
-
 // As the SSE2 kernel, multiplying lanes by 10, 100 and 10^4 and adding
-// neighbours.
-inline Digits read_digits(const char* p, unsigned length) {
-  const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(p));
-  const uint8x16_t from0 = vsubq_u8(v, vdupq_n_u8('0'));
-  const uint8x16_t keep = vld1q_u8(exact::keep_first(length));
-  // All kept bytes are digits when none of them lies beyond 9.
-  const bool all = vmaxvq_u8(vandq_u8(from0, keep)) <= 9;
-  const uint8x16_t d = vandq_u8(from0, keep);
+// neighbours; all kept bytes are digits when none of them lies beyond 9.
+GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
+  const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(end - kSpan));
+  const uint8x16_t d =
+      vandq_u8(vsubq_u8(v, vdupq_n_u8('0')), vld1q_u8(keep_last(count)));
+  const bool all = vmaxvq_u8(d) <= 9;
   static constexpr uint8_t kBy10[16] = {10, 1, 10, 1, 10, 1, 10, 1,
                                         10, 1, 10, 1, 10, 1, 10, 1};
   static constexpr uint16_t kBy100[8] = {100, 1, 100, 1, 100, 1, 100, 1};
@@ -384,16 +371,15 @@ inline Digits read_digits(const char* p, unsigned length) {
   const uint16x8_t pairs = vpaddlq_u8(vmulq_u8(d, vld1q_u8(kBy10)));
   const uint32x4_t quads = vpaddlq_u16(vmulq_u16(pairs, vld1q_u16(kBy100)));
   const uint64x2_t eights = vpaddlq_u32(vmulq_u32(quads, vld1q_u32(kBy10000)));
-  const uint64_t scaled =
-      vgetq_lane_u64(eights, 0) * 100000000 + vgetq_lane_u64(eights, 1);
-  return {all, exact::unscale(scaled, length)};
+  return {all,
+          vgetq_lane_u64(eights, 0) * 100000000 + vgetq_lane_u64(eights, 1)};
 }
 
 // Both numbers at once: divided by 10^4 with a widening multiply by
 // 2^45 / 10^4 (rounded up, exact below 10^8), each group of four by 100
 // (x * 5243 >> 19, exact below 10^4), each pair by 10 (x * 103 >> 10,
 // exact below 100); the digits zipped into place.
-inline Texts eight_digits(uint32_t a, uint32_t b) {
+GRID_DISTANCE_INLINE Texts eight_digits(uint32_t a, uint32_t b) {
   const uint32x2_t v = {a, b};
   const uint32x2_t high =
       vmovn_u64(vshrq_n_u64(vmull_u32(v, vdup_n_u32(0xD1B71759)), 45));
@@ -471,25 +457,26 @@ inline int64_t count_equal(const char* p, const char* end, char c) {
 // Each kernel's jobs as a type, for the lane's template
 // (fast_lane_cycles.h); AVX2's is made the same way in its lane's own unit,
 // compiled for AVX2.
-#define GRID_DISTANCE_KERNEL_TYPE(Type, set)                                   \
+#define GRID_DISTANCE_KERNEL_TYPE(Type, set, classifies)                       \
   struct Type {                                                                \
-    static uint64_t white_space(const char* p) { return set::white_space(p); } \
+    static constexpr bool kClassifies = classifies;                            \
     static uint64_t bytes_equal(const char* p, char c) {                       \
       return set::bytes_equal(p, c);                                           \
     }                                                                          \
-    static Digits read_digits(const char* p, unsigned length) {                \
-      return set::read_digits(p, length);                                      \
+    static uint64_t white_space(const char* p) { return set::white_space(p); } \
+    static Digits digits_before(const char* end, unsigned count) {             \
+      return set::digits_before(end, count);                                   \
     }                                                                          \
     static Texts eight_digits(uint32_t a, uint32_t b) {                        \
       return set::eight_digits(a, b);                                          \
     }                                                                          \
   }
-GRID_DISTANCE_KERNEL_TYPE(Portable, portable);
+GRID_DISTANCE_KERNEL_TYPE(Portable, portable, false);
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
-GRID_DISTANCE_KERNEL_TYPE(Sse2, sse2);
+GRID_DISTANCE_KERNEL_TYPE(Sse2, sse2, false);
 #endif
 #if GRID_DISTANCE_HAVE_NEON_KERNEL
-GRID_DISTANCE_KERNEL_TYPE(Neon, neon);
+GRID_DISTANCE_KERNEL_TYPE(Neon, neon, false);
 #endif
 
 }  // namespace fast_lane::kernels

@@ -14,8 +14,7 @@
 namespace {
 
 namespace kernels = fast_lane::kernels;
-using kernels::kMaxLength;
-using kernels::kMaxValueLength;
+using kernels::kExactDigits;
 using kernels::kSpan;
 using kernels::kWidth;
 
@@ -24,29 +23,33 @@ struct Kernel {
   const char* name;
   uint64_t (*white_space)(const char*);
   uint64_t (*bytes_equal)(const char*, char);
-  kernels::Digits (*read_digits)(const char*, unsigned);
+  kernels::Digits (*digits_before)(const char*, unsigned);
   kernels::Texts (*eight_digits)(uint32_t, uint32_t);
 };
 std::vector<Kernel> all_kernels() {
   std::vector<Kernel> all = {{"portable", kernels::portable::white_space,
                               kernels::portable::bytes_equal,
-                              kernels::portable::read_digits,
+                              kernels::portable::digits_before,
                               kernels::portable::eight_digits}};
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
   all.push_back({"sse2", kernels::sse2::white_space, kernels::sse2::bytes_equal,
-                 kernels::sse2::read_digits, kernels::sse2::eight_digits});
+                 kernels::sse2::digits_before, kernels::sse2::eight_digits});
 #endif
 #if GRID_DISTANCE_HAVE_NEON_KERNEL
   all.push_back({"neon", kernels::neon::white_space, kernels::neon::bytes_equal,
-                 kernels::neon::read_digits, kernels::neon::eight_digits});
+                 kernels::neon::digits_before, kernels::neon::eight_digits});
 #endif
 #if GRID_DISTANCE_HAVE_AVX2_LANE
-  // Only where the processor runs it; its digits are SSE2's.
+  // Only where the processor runs it; its digits are SSE2's, its white
+  // space that of its classes.
   const auto here = fast_lane::kernels_here();
   if (std::count(here.begin(), here.end(), "avx2") != 0) {
-    all.push_back({"avx2", fast_lane::lanes::avx2_white_space,
+    all.push_back({"avx2",
+                   [](const char* p) {
+                     return fast_lane::lanes::avx2_classify(p).spaces;
+                   },
                    fast_lane::lanes::avx2_bytes_equal,
-                   kernels::sse2::read_digits, kernels::sse2::eight_digits});
+                   kernels::sse2::digits_before, kernels::sse2::eight_digits});
   }
 #endif
   return all;
@@ -61,15 +64,18 @@ uint64_t white_space_of(const std::string& window) {
   }
   return mask;
 }
-bool all_digits(const std::string& span, unsigned length) {
-  for (unsigned i = 0; i < length; ++i) {
-    if (span[i] < '0' || span[i] > '9') return false;
+// The `count` bytes of `text` that end at `end`.
+bool all_digits(const std::string& text, std::size_t end, unsigned count) {
+  for (std::size_t i = end - count; i < end; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
   }
   return true;
 }
-uint64_t value_of(const std::string& span, unsigned length) {
+uint64_t value_of(const std::string& text, std::size_t end, unsigned count) {
   uint64_t value = 0;
-  for (unsigned i = 0; i < length; ++i) value = value * 10 + (span[i] - '0');
+  for (std::size_t i = end - count; i < end; ++i) {
+    value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+  }
   return value;
 }
 
@@ -153,6 +159,41 @@ TEST(LaneKernelsTest, WhiteSpaceIsEveryBlankTabToReturn) {
   }
 }
 
+#if GRID_DISTANCE_HAVE_AVX2_LANE
+// Windows with every byte value at every place: the AVX2 kernel's classes
+// are the bytes that are white space, minus signs, zeros, and neither white
+// space, digits nor minus signs.
+TEST(LaneKernelsTest, Avx2ClassesAreByteByByte) {
+  const auto here = fast_lane::kernels_here();
+  if (std::count(here.begin(), here.end(), "avx2") == 0) {
+    GTEST_SKIP() << "this processor does not run AVX2";
+  }
+  std::mt19937 random(20261217);
+  std::vector<std::string> windows = {std::string(kWidth, '-'),
+                                      std::string(kWidth, '0')};
+  for (int k = 0; k < 12; ++k) windows.push_back(random_text(random, kWidth));
+  with_every_byte_at_every_place(windows, [&](const std::string& window,
+                                              std::size_t at, int b) {
+    kernels::Classes expected{};
+    for (std::size_t i = 0; i < kWidth; ++i) {
+      const auto c = static_cast<unsigned char>(window[i]);
+      const uint64_t bit = uint64_t{1} << i;
+      const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+      const bool digit = c >= '0' && c <= '9';
+      if (space) expected.spaces |= bit;
+      if (c == '-') expected.minus |= bit;
+      if (c == '0') expected.zeros |= bit;
+      if (!space && !digit && c != '-') expected.others |= bit;
+    }
+    const kernels::Classes got = fast_lane::lanes::avx2_classify(window.data());
+    ASSERT_EQ(got.spaces, expected.spaces) << "byte " << b << " at " << at;
+    ASSERT_EQ(got.minus, expected.minus) << "byte " << b << " at " << at;
+    ASSERT_EQ(got.zeros, expected.zeros) << "byte " << b << " at " << at;
+    ASSERT_EQ(got.others, expected.others) << "byte " << b << " at " << at;
+  });
+}
+#endif
+
 // Windows with every byte value at every place: each kernel's mask of one
 // byte (a line feed, each separator, and bytes next to them in value) is
 // where that byte is.
@@ -177,33 +218,38 @@ TEST(LaneKernelsTest, BytesEqualIsWhereTheByteIs) {
   }
 }
 
-// Spans with every byte value at every place, read at every length: each
-// kernel says whether the run is all digits and, when it is and no longer
-// than a plain number, its value.
+// Runs with every byte value at every place, read at every count that
+// ends at their end, kSpan bytes of other text on either side: each kernel
+// says whether the bytes are all digits and, when they are and no more
+// than a plain number has, their value.
 TEST(LaneKernelsTest, ReadsEveryRunOfDigits) {
   std::mt19937 random(20261215);
-  std::vector<std::string> spans = {
-      "2147483648      ", "4294967295 -1   ",       "9999999999999999",
-      "0000000000000000", "1000000000\n\n\n\n\n\n", "0123456789012345",
+  std::vector<std::string> runs = {
+      "      2147483648", "   4294967295 -1",       "9999999999999999",
+      "0000000000000000", "\n\n\n\n\n\n1000000000", "0123456789012345",
   };
   for (int k = 0; k < 30; ++k) {
-    std::string span;
+    std::string run;
     for (std::size_t i = 0; i < kSpan; ++i) {
-      span += static_cast<char>('0' + random() % 10);
+      run += static_cast<char>('0' + random() % 10);
     }
-    spans.push_back(span);
+    runs.push_back(run);
   }
   for (const Kernel& kernel : all_kernels()) {
     with_every_byte_at_every_place(
-        spans, [&](const std::string& span, std::size_t, int) {
-          for (unsigned length = 0; length <= kMaxLength; ++length) {
-            const kernels::Digits got = kernel.read_digits(span.data(), length);
-            const bool all = all_digits(span, length);
+        runs, [&](const std::string& run, std::size_t, int) {
+          const std::string text = "x9-" + std::string(kSpan - 3, '5') + run +
+                                   std::string(kSpan, '8');
+          const std::size_t end = kSpan + run.size();
+          for (unsigned count = 0; count < kSpan; ++count) {
+            const kernels::Digits got =
+                kernel.digits_before(text.data() + end, count);
+            const bool all = all_digits(text, end, count);
             ASSERT_EQ(got.all, all)
-                << kernel.name << ": \"" << span << "\" at length " << length;
-            if (all && length <= kMaxValueLength) {
-              ASSERT_EQ(got.value, value_of(span, length))
-                  << kernel.name << ": \"" << span << "\" at length " << length;
+                << kernel.name << ": \"" << run << "\" at count " << count;
+            if (all && count <= kExactDigits) {
+              ASSERT_EQ(got.value, value_of(text, end, count))
+                  << kernel.name << ": \"" << run << "\" at count " << count;
             }
           }
         });
@@ -276,27 +322,33 @@ TEST(LaneKernelsTest, CountsEveryLineFeed) {
   }
 }
 
-// The extremes of a plain number by hand, through every kernel.
+// The extremes of a plain number by hand, through every kernel: the
+// digits end where the text does.
 TEST(LaneKernelsTest, ReadsTheExtremes) {
   const struct {
-    std::string span;
-    unsigned length;
+    std::string text;
+    unsigned count;
     kernels::Digits digits;
   } cases[] = {
-      {"0               ", 1, {true, 0}},
-      {"2147483647\n     ", 10, {true, 2147483647}},
-      {"2147483648 1    ", 10, {true, 2147483648}},
-      {"9999999999x     ", 10, {true, 9999999999}},
-      {"1234567890      ", 9, {true, 123456789}},
-      {"12345678x0      ", 10, {false, 0}},
-      {"-5              ", 2, {false, 0}},
+      {"0", 1, {true, 0}},
+      {"2147483647", 10, {true, 2147483647}},
+      {"-2147483648", 10, {true, 2147483648}},
+      {"x9999999999", 10, {true, 9999999999}},
+      {"1234567890", 9, {true, 234567890}},
+      {"12345678x0", 10, {false, 0}},
+      {"-5", 2, {false, 0}},
+      {"-", 0, {true, 0}},
   };
   for (const Kernel& kernel : all_kernels()) {
     for (const auto& c : cases) {
-      const kernels::Digits got = kernel.read_digits(c.span.data(), c.length);
-      EXPECT_EQ(got.all, c.digits.all) << kernel.name << ": " << c.span;
+      // Room on either side, as in a window.
+      const std::string text =
+          std::string(kSpan, ' ') + c.text + std::string(kSpan, ' ');
+      const kernels::Digits got =
+          kernel.digits_before(text.data() + kSpan + c.text.size(), c.count);
+      EXPECT_EQ(got.all, c.digits.all) << kernel.name << ": " << c.text;
       if (c.digits.all) {
-        EXPECT_EQ(got.value, c.digits.value) << kernel.name << ": " << c.span;
+        EXPECT_EQ(got.value, c.digits.value) << kernel.name << ": " << c.text;
       }
     }
   }
