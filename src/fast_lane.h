@@ -95,8 +95,11 @@ Stop neon(const char* in, const char* in_end, char* out, char* out_end,
 #if GRID_DISTANCE_HAVE_AVX2_LANE
 Stop avx2(const char* in, const char* in_end, char* out, char* out_end,
           Format format, Layout layout);
-// The AVX2 kernel's classes and masks of a window, for their tests.
+// The AVX2 kernel's classes and masks of a window, and its digits, for their
+// tests.
 kernels::Classes avx2_classify(const char* p);
+kernels::DigitsPair avx2_digits_pair(const char* end_a, unsigned count_a,
+                                     const char* end_b, unsigned count_b);
 uint64_t avx2_bytes_equal(const char* p, char c);
 #endif
 }  // namespace lanes

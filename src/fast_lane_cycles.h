@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "fast_lane.h"
 #include "lane_kernels.h"
@@ -49,10 +50,10 @@ static_assert(kLoad - 1 <= kReach && kernels::kSpan - 1 <= kReach);
 constexpr std::size_t kBehind = kernels::kSpan - 1;
 static_assert(kLongestNumber < kernels::kSpan &&
               kernels::kExactDigits >= kLongestNumber - 1);
-// Before a cycle is known plain, each number's echo moves on by less than
+// Before a cycle is known plain, each number's echo moves on by at most
 // kernels::kSpan bytes; what is written until then stays within the room.
 constexpr std::size_t longest_unchecked(const Frame& frame, std::size_t lead) {
-  std::size_t size = lead + 4 * (kernels::kSpan - 1) + kLoad;
+  std::size_t size = lead + 4 * kernels::kSpan + kLoad;
   for (int k = 0; k < 4; ++k) size += frame.before[k].size();
   return size;
 }
@@ -64,26 +65,12 @@ static_assert(kLoad - 1 <= kSlack && 11 - 1 <= kSlack);
 // The output always has room for one more cycle after a flush.
 static_assert(kRoom <= Output::kMaxReserve);
 
-// Stores the eight bytes of `word`, lowest first, whatever the machine's byte
-// order; compilers make this one store where they can.
-void store8(char* out, uint64_t word) {
-  const unsigned char b[8] = {static_cast<unsigned char>(word),
-                              static_cast<unsigned char>(word >> 8),
-                              static_cast<unsigned char>(word >> 16),
-                              static_cast<unsigned char>(word >> 24),
-                              static_cast<unsigned char>(word >> 32),
-                              static_cast<unsigned char>(word >> 40),
-                              static_cast<unsigned char>(word >> 48),
-                              static_cast<unsigned char>(word >> 56)};
-  std::memcpy(out, b, 8);
-}
-
 // The least plain magnitude of each count of digits, for a number without
-// and with a minus sign: none for counts that are never plain. A number
-// is plain text when its digits are no less: 1 to 10 digits without a
-// leading zero, and not -0.
+// and with a minus sign: 1 to 10 digits without a leading zero, and not
+// -0. For counts that are never plain, a magnitude above every value read
+// by at least 2^32.
 constexpr auto kLeast = [] {
-  constexpr uint64_t kNone = ~uint64_t{0};
+  constexpr uint64_t kNone = uint64_t{1} << 62;
   std::array<std::array<uint64_t, kernels::kSpan>, 2> least{};
   uint64_t power = 1;  // 10^(count - 1)
   for (unsigned count = 0; count < kernels::kSpan; ++count) {
@@ -96,6 +83,13 @@ constexpr auto kLeast = [] {
 }();
 static_assert(kLeast[0][1] == 0 && kLeast[1][1] == 1 && kLeast[0][2] == 10 &&
               kLeast[1][10] == 1000000000);
+static_assert(kLeast[0][0] > 1000000000000000 + (uint64_t{1} << 32));
+
+// Writes `text` at `out`; returns the end of it.
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 
 // The number of trailing zero bits of a non-zero value.
 unsigned trailing_zeros(uint64_t v) {
@@ -119,27 +113,23 @@ Words words_of(uint64_t spaces) {
   return {words & ~(words << 1), spaces & (words << 1)};
 }
 
-// Whether four words end in the window: clearing the three lowest ends
-// leaves one. Every end has a start before it.
-bool four_end(uint64_t ends) {
-  uint64_t fourth = ends & (ends - 1);
-  fourth &= fourth - 1;
-  return (fourth & (fourth - 1)) != 0;
+// The white-space byte that ends the fourth word of a window, as a mask of
+// its one bit, the lowest end left when the three lowest are cleared; zero
+// when fewer than four words end in the window. Every end has a start
+// before it.
+uint64_t fourth_end(uint64_t ends) {
+  for (int k = 0; k < 3; ++k) ends &= ends - 1;
+  return ends & (0 - ends);
 }
 
 // The bytes of the window's words that make a number not plain, whatever
-// its value: bytes other than digits and minus signs, a minus sign but at a
-// word's start, a minus sign alone, and a zero that is a number's first
-// digit but followed by a digit or preceded by a minus sign. `split` is
-// the white space (and separators) between words.
+// its digits: bytes other than digits and minus signs, and a minus sign
+// but at a word's start. `split` is the white space (and separators)
+// between words. (A sign alone, and zeros, are told by the number's value:
+// see take_number.)
 GRID_DISTANCE_INLINE uint64_t wrong_bytes(const kernels::Classes& c,
                                           uint64_t split, uint64_t starts) {
-  const uint64_t letters = ~split;
-  const uint64_t signed_starts = starts & c.minus;
-  const uint64_t first_digits = (starts & ~c.minus) | (signed_starts << 1);
-  return (c.others & letters) | (c.minus & ~starts) |
-         (signed_starts & (split >> 1)) |
-         (c.zeros & first_digits & ((letters >> 1) | (c.minus << 1)));
+  return (c.others & ~split) | (c.minus & ~starts);
 }
 
 // Whether the four words at the start of `words` in `window` are one record
@@ -178,45 +168,95 @@ GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
   }
 }
 
-// Takes the next word of `window` as a number: removes it from `words`,
-// sets `value` and `end` (the offset of the white space after it), and
-// echoes its text at `out` (moved past it, by at most kSpan - 1). Returns
-// the value offset by 2^31 with bits above the 32nd set when the number is
-// longer than kLongestNumber, or (for a kernel that does not classify the
-// window: see wrong_bytes) when its text is not plain, so that the result
-// is below 2^32 just when the number is plain and in range. The place of
-// every word follows from the masks alone, so that no number's place, nor
-// the next cycle's, waits on the digits before it.
+// The next word of a window, to be taken as a number: where it starts, its
+// length, whether it has a minus sign, and the offset of the white space
+// after it (its end). The place of every word follows from the masks
+// alone, so that no number's place, nor the next cycle's, waits on the
+// digits before it.
+struct Word {
+  unsigned start;
+  unsigned end;
+  unsigned length;
+  unsigned negative;
+  unsigned count;  // of its digits, cut short at kSpan - 1
+};
 template <class Kernel>
-GRID_DISTANCE_INLINE uint64_t take_number(const char* window, uint64_t minus,
-                                          Words& words, char*& out,
-                                          int64_t& value, unsigned& end) {
-  const unsigned start = trailing_zeros(words.starts);
-  end = trailing_zeros(words.ends);
+GRID_DISTANCE_INLINE Word next_word(const char* window, uint64_t minus,
+                                    Words& words) {
+  Word w;
+  w.start = trailing_zeros(words.starts);
+  w.end = trailing_zeros(words.ends);
   words.starts &= words.starts - 1;
   words.ends &= words.ends - 1;
-  const unsigned length = end - start;
-  unsigned negative;
+  w.length = w.end - w.start;
   if constexpr (Kernel::kClassifies) {
-    negative = (minus >> start) & 1;
+    w.negative = (minus >> w.start) & 1;
   } else {
-    negative = window[start] == '-';
+    w.negative = window[w.start] == '-';
   }
-  // A longer number's length reaches 16 here, and its count is cut short.
-  constexpr unsigned kPastLongest = kernels::kSpan - kLongestNumber - 1;
-  unsigned not_plain = (length + kPastLongest) & ~(kernels::kSpan - 1);
-  const unsigned count = (length - negative) & (kernels::kSpan - 1);
-  const kernels::Digits read = Kernel::digits_before(window + end, count);
-  if constexpr (!Kernel::kClassifies) {
-    not_plain |= !(read.all & (read.value >= kLeast[negative][count]));
-  }
-  const uint64_t sign = 0 - static_cast<uint64_t>(negative);
+  // Longer numbers are cut short to a count that is never plain.
+  const unsigned count = w.length - w.negative;
+  w.count = count < kernels::kSpan - 1 ? count : kernels::kSpan - 1;
+  return w;
+}
+
+// Takes word `w` of `window` as a number whose digits read `read`: sets
+// `value` and echoes its text at `out` (moved past it, by at most kSpan).
+// Returns a word below 2^32 just when the number is plain and in range:
+// its digits all are digits, no fewer than its count's least plain
+// magnitude (kLeast), and its value offset by 2^31 below 2^32.
+template <class Kernel>
+GRID_DISTANCE_INLINE uint64_t take_number(const char* window, const Word& w,
+                                          kernels::Digits read, char*& out,
+                                          int64_t& value) {
+  const uint64_t sign = 0 - static_cast<uint64_t>(w.negative);
   value = static_cast<int64_t>((read.value ^ sign) - sign);
   // Plain text is already the value's canonical form: echo it as typed.
-  std::memcpy(out, window + start, kLoad);
-  out += length & (kernels::kSpan - 1);
+  std::memcpy(out, window + w.start, kLoad);
+  out += w.negative + w.count;
   return (static_cast<uint64_t>(value) + (uint64_t{1} << 31)) |
-         uint64_t{not_plain} << 32;
+         (read.value - kLeast[w.negative][w.count]) |
+         uint64_t{read.not_all} << 32;
+}
+
+// Whether a kernel weighs two numbers' digits at once (digits_pair) rather
+// than one at a time (digits_before).
+template <class Kernel, class = void>
+constexpr bool kWeighsPairs = false;
+template <class Kernel>
+constexpr bool
+    kWeighsPairs<Kernel, std::void_t<decltype(&Kernel::digits_pair)>> = true;
+
+// Takes the next two words of `window` as numbers, with `between` written
+// between their echoes; `end` is set to the end of the second. As
+// take_number.
+template <class Kernel>
+GRID_DISTANCE_INLINE uint64_t take_pair(const char* window, uint64_t minus,
+                                        Words& words, std::string_view between,
+                                        char*& out, int64_t* value,
+                                        unsigned& end) {
+  const Word a = next_word<Kernel>(window, minus, words);
+  uint64_t range;
+  if constexpr (kWeighsPairs<Kernel>) {
+    const Word b = next_word<Kernel>(window, minus, words);
+    const kernels::DigitsPair read =
+        Kernel::digits_pair(window + a.end, a.count, window + b.end, b.count);
+    range = take_number<Kernel>(window, a, read.first, out, value[0]);
+    out = put(out, between);
+    range |= take_number<Kernel>(window, b, read.second, out, value[1]);
+    end = b.end;
+  } else {
+    range = take_number<Kernel>(window, a,
+                                Kernel::digits_before(window + a.end, a.count),
+                                out, value[0]);
+    out = put(out, between);
+    const Word b = next_word<Kernel>(window, minus, words);
+    range |= take_number<Kernel>(window, b,
+                                 Kernel::digits_before(window + b.end, b.count),
+                                 out, value[1]);
+    end = b.end;
+  }
+  return range;
 }
 
 // The number of leading zero bits of a non-zero value.
@@ -275,15 +315,10 @@ GRID_DISTANCE_INLINE char* put_integer(char* out, const Integer& n,
   *out = '-';
   out += n.negative;
   const int high_count = n.length > 8 ? n.length - 8 : 0;
-  store8(out, kTopDigits[n.top] >> (8 * (2 - high_count)));
+  kernels::store8(out, kTopDigits[n.top] >> (8 * (2 - high_count)));
   const int low_count = n.length - high_count;
-  store8(out + high_count, low_text >> (8 * (8 - low_count)));
+  kernels::store8(out + high_count, low_text >> (8 * (8 - low_count)));
   return out + n.length;
-}
-
-char* put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
 }
 
 // Writes everything format F writes for the cycle at `in`, its frame's
@@ -291,6 +326,32 @@ char* put(char* out, std::string_view text) {
 // to the end of the cycle's last number; or returns null, having written
 // what no one will commit, when the cycle is not plain and whole in the
 // window at `in`.
+// The fixed text format F writes before a cycle's first number, as one
+// piece: the dialogue's prompts and the frame's first piece.
+template <Format F>
+struct Lead {
+  static constexpr std::size_t kSize =
+      (F == Format::kDialogue ? kPromptsSize : 0) +
+      frame_of(F).before[0].size();
+  static constexpr std::array<char, kSize + 1> kText = [] {
+    std::array<char, kSize + 1> text{};
+    std::size_t n = 0;
+    const auto add = [&](std::string_view piece) {
+      for (const char c : piece) text[n++] = c;
+    };
+    if (F == Format::kDialogue) {
+      add(kFirstPromptText);
+      add("\n");
+      add(kSecondPromptText);
+    }
+    add(frame_of(F).before[0]);
+    return text;
+  }();
+  static constexpr std::string_view text() { return {kText.data(), kSize}; }
+};
+static_assert(Lead<Format::kDialogue>::text().substr(kPromptsSize) ==
+              kReportFrame.before[0]);
+
 template <class Kernel, Format F, Layout::Kind K>
 GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
                                        char separator) {
@@ -307,32 +368,27 @@ GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
     split |= Kernel::bytes_equal(in, separator);
   }
   Words words = words_of(split);
-  if (!four_end(words.ends)) return nullptr;
+  const uint64_t fourth = fourth_end(words.ends);
+  if (fourth == 0) return nullptr;
   if constexpr (K != Layout::kWords) {
     if (!one_record<Kernel, K>(in, words, separator)) return nullptr;
   }
-  const uint64_t wrong =
-      Kernel::kClassifies ? wrong_bytes(classes, split, words.starts) : 0;
-  if constexpr (F == Format::kDialogue) {
-    out = put(out, kFirstPromptText);
-    out = put(out, "\n");
-    out = put(out, kSecondPromptText);
+  // The cycle's bytes are those below the end of its fourth word.
+  if constexpr (Kernel::kClassifies) {
+    if ((wrong_bytes(classes, split, words.starts) & (fourth - 1)) != 0) {
+      return nullptr;
+    }
   }
   int64_t value[4];
   unsigned end;
   const uint64_t minus = classes.minus;
-  out = put(out, frame.before[0]);
-  uint64_t range = take_number<Kernel>(in, minus, words, out, value[0], end);
-  out = put(out, frame.before[1]);
-  range |= take_number<Kernel>(in, minus, words, out, value[1], end);
+  out = put(out, Lead<F>::text());
+  uint64_t range =
+      take_pair<Kernel>(in, minus, words, frame.before[1], out, value, end);
   out = put(out, frame.before[2]);
-  range |= take_number<Kernel>(in, minus, words, out, value[2], end);
-  out = put(out, frame.before[3]);
-  range |= take_number<Kernel>(in, minus, words, out, value[3], end);
-  // Bit `end` is the white space after the fourth number, within the
-  // window: the bits below it are the cycle's.
-  const uint64_t cycle = (uint64_t{1} << end) - 1;
-  if (((range >> 32) | (wrong & cycle)) != 0) return nullptr;
+  range |=
+      take_pair<Kernel>(in, minus, words, frame.before[3], out, value + 2, end);
+  if ((range >> 32) != 0) return nullptr;
   in += end;
 
   const int64_t dx = value[2] - value[0];

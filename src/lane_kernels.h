@@ -49,21 +49,25 @@ static_assert(kWidth % 16 == 0);
 inline constexpr unsigned kSpan = 16;
 inline constexpr unsigned kExactDigits = 10;
 
-// The digits before a number's end: whether the bytes weighed all are
-// digits, and their value.
+// The digits before a number's end: whether the bytes weighed are not all
+// digits (not zero when they are not), and their value.
 struct Digits {
-  bool all;
+  uint32_t not_all;
   uint64_t value;
+};
+
+// The digits before two numbers' ends.
+struct DigitsPair {
+  Digits first;
+  Digits second;
 };
 
 // A window's bytes by class, one bit a byte (byte i is bit i), from a kernel
 // that classifies (kClassifies): white space (blank, \t to \r), minus
-// signs, zeros, and others: neither white space nor a digit nor a minus
-// sign.
+// signs, and others: neither white space nor a digit nor a minus sign.
 struct Classes {
   uint64_t spaces;
   uint64_t minus;
-  uint64_t zeros;
   uint64_t others;
 };
 
@@ -74,8 +78,21 @@ struct Texts {
   uint64_t second;
 };
 
-// The eight bytes at `p` as one number, the first byte lowest, whatever the
-// machine's byte order.
+// The eight bytes at `p` as one number, the first byte lowest, and the
+// reverse, whatever the machine's byte order: one load or store where the
+// order is known to be the lowest first (a compiler may not see that the
+// byte-by-byte form is one, and clang for AVX2 makes it a score of vector
+// instructions).
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+inline uint64_t load8(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+inline void store8(char* out, uint64_t word) {
+  std::memcpy(out, &word, sizeof word);
+}
+#else
 inline uint64_t load8(const char* p) {
   unsigned char b[8];
   std::memcpy(b, p, sizeof b);
@@ -83,6 +100,18 @@ inline uint64_t load8(const char* p) {
          uint64_t{b[3]} << 24 | uint64_t{b[4]} << 32 | uint64_t{b[5]} << 40 |
          uint64_t{b[6]} << 48 | uint64_t{b[7]} << 56;
 }
+inline void store8(char* out, uint64_t word) {
+  const unsigned char b[8] = {static_cast<unsigned char>(word),
+                              static_cast<unsigned char>(word >> 8),
+                              static_cast<unsigned char>(word >> 16),
+                              static_cast<unsigned char>(word >> 24),
+                              static_cast<unsigned char>(word >> 32),
+                              static_cast<unsigned char>(word >> 40),
+                              static_cast<unsigned char>(word >> 48),
+                              static_cast<unsigned char>(word >> 56)};
+  std::memcpy(out, b, sizeof b);
+}
+#endif
 
 namespace portable {
 
@@ -183,16 +212,17 @@ GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
   const unsigned head = count < 8 ? count : 8;
   const unsigned tail = count - head;  // 0 to 7
   const uint64_t word = load8(p);
-  const bool all =
-      ((not_digit_flags(word) & kHighBits.first[head]) |
-       (not_digit_flags(load8(p + 8)) & kHighBits.first[tail])) == 0;
+  const uint64_t not_digits =
+      (not_digit_flags(word) & kHighBits.first[head]) |
+      (not_digit_flags(load8(p + 8)) & kHighBits.first[tail]);
   static constexpr uint64_t kPowersOf10[8] = {1, 10, 100, 1000};
   static constexpr uint64_t kNinthScale[8] = {0, 1, 10, 100};
   static constexpr uint64_t kTenthScale[8] = {0, 0, 1, 10};
   const char* const q = p + 8;
-  return {all, digits_value(word, head) * kPowersOf10[tail] +
-                   (q[0] & 0x0F) * kNinthScale[tail] +
-                   (q[1] & 0x0F) * kTenthScale[tail]};
+  return {static_cast<uint32_t>(not_digits | not_digits >> 32),
+          digits_value(word, head) * kPowersOf10[tail] +
+              (q[0] & 0x0F) * kNinthScale[tail] +
+              (q[1] & 0x0F) * kTenthScale[tail]};
 }
 
 // The eight decimal digits of `v` (below 10^8) in one word: the halves,
@@ -267,7 +297,8 @@ GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
   const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   const __m128i digit =
       _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
-  const bool all = _mm_movemask_epi8(_mm_andnot_si128(digit, keep)) == 0;
+  const auto not_all =
+      static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(digit, keep)));
   const __m128i d = _mm_and_si128(from0, keep);
   const __m128i zero = _mm_setzero_si128();
   const __m128i by10 = _mm_set1_epi32((1 << 16) | 10);
@@ -278,7 +309,7 @@ GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
   const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(quads, quads),
                                         _mm_set1_epi32((1 << 16) | 10000));
   const auto halves = static_cast<uint64_t>(_mm_cvtsi128_si64(eights));
-  return {all, (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32)};
+  return {not_all, (halves & 0xFFFFFFFF) * 100000000 + (halves >> 32)};
 }
 
 // Both numbers at once, one in each half: divided by 10^4 with a 32-bit
@@ -363,7 +394,7 @@ GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
   const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(end - kSpan));
   const uint8x16_t d =
       vandq_u8(vsubq_u8(v, vdupq_n_u8('0')), vld1q_u8(keep_last(count)));
-  const bool all = vmaxvq_u8(d) <= 9;
+  const uint32_t not_all = vmaxvq_u8(d) > 9;
   static constexpr uint8_t kBy10[16] = {10, 1, 10, 1, 10, 1, 10, 1,
                                         10, 1, 10, 1, 10, 1, 10, 1};
   static constexpr uint16_t kBy100[8] = {100, 1, 100, 1, 100, 1, 100, 1};
@@ -371,7 +402,7 @@ GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
   const uint16x8_t pairs = vpaddlq_u8(vmulq_u8(d, vld1q_u8(kBy10)));
   const uint32x4_t quads = vpaddlq_u16(vmulq_u16(pairs, vld1q_u16(kBy100)));
   const uint64x2_t eights = vpaddlq_u32(vmulq_u32(quads, vld1q_u32(kBy10000)));
-  return {all,
+  return {not_all,
           vgetq_lane_u64(eights, 0) * 100000000 + vgetq_lane_u64(eights, 1)};
 }
 
@@ -464,8 +495,10 @@ inline int64_t count_equal(const char* p, const char* end, char c) {
       return set::bytes_equal(p, c);                                           \
     }                                                                          \
     static uint64_t white_space(const char* p) { return set::white_space(p); } \
-    static Digits digits_before(const char* end, unsigned count) {             \
-      return set::digits_before(end, count);                                   \
+    static DigitsPair digits_pair(const char* end_a, unsigned count_a,         \
+                                  const char* end_b, unsigned count_b) {       \
+      return {set::digits_before(end_a, count_a),                              \
+              set::digits_before(end_b, count_b)};                             \
     }                                                                          \
     static Texts eight_digits(uint32_t a, uint32_t b) {                        \
       return set::eight_digits(a, b);                                          \

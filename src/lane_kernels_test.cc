@@ -24,24 +24,30 @@ struct Kernel {
   uint64_t (*white_space)(const char*);
   uint64_t (*bytes_equal)(const char*, char);
   kernels::Digits (*digits_before)(const char*, unsigned);
+  // Whether digits_before() tells digits from other bytes (AVX2's digits
+  // are told by its classes of the window).
+  bool tells_digits;
   kernels::Texts (*eight_digits)(uint32_t, uint32_t);
 };
 std::vector<Kernel> all_kernels() {
   std::vector<Kernel> all = {{"portable", kernels::portable::white_space,
                               kernels::portable::bytes_equal,
-                              kernels::portable::digits_before,
+                              kernels::portable::digits_before, true,
                               kernels::portable::eight_digits}};
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
   all.push_back({"sse2", kernels::sse2::white_space, kernels::sse2::bytes_equal,
-                 kernels::sse2::digits_before, kernels::sse2::eight_digits});
+                 kernels::sse2::digits_before, true,
+                 kernels::sse2::eight_digits});
 #endif
 #if GRID_DISTANCE_HAVE_NEON_KERNEL
   all.push_back({"neon", kernels::neon::white_space, kernels::neon::bytes_equal,
-                 kernels::neon::digits_before, kernels::neon::eight_digits});
+                 kernels::neon::digits_before, true,
+                 kernels::neon::eight_digits});
 #endif
 #if GRID_DISTANCE_HAVE_AVX2_LANE
-  // Only where the processor runs it; its digits are SSE2's, its white
-  // space that of its classes.
+  // Only where the processor runs it: its white space that of its
+  // classes, its digits weighed two at a time (here the same twice, both
+  // told apart in their own test), its eight digits SSE2's.
   const auto here = fast_lane::kernels_here();
   if (std::count(here.begin(), here.end(), "avx2") != 0) {
     all.push_back({"avx2",
@@ -49,7 +55,12 @@ std::vector<Kernel> all_kernels() {
                      return fast_lane::lanes::avx2_classify(p).spaces;
                    },
                    fast_lane::lanes::avx2_bytes_equal,
-                   kernels::sse2::digits_before, kernels::sse2::eight_digits});
+                   [](const char* end, unsigned count) {
+                     return fast_lane::lanes::avx2_digits_pair(end, count, end,
+                                                               count)
+                         .first;
+                   },
+                   false, kernels::sse2::eight_digits});
   }
 #endif
   return all;
@@ -161,7 +172,7 @@ TEST(LaneKernelsTest, WhiteSpaceIsEveryBlankTabToReturn) {
 
 #if GRID_DISTANCE_HAVE_AVX2_LANE
 // Windows with every byte value at every place: the AVX2 kernel's classes
-// are the bytes that are white space, minus signs, zeros, and neither white
+// are the bytes that are white space, minus signs, and neither white
 // space, digits nor minus signs.
 TEST(LaneKernelsTest, Avx2ClassesAreByteByByte) {
   const auto here = fast_lane::kernels_here();
@@ -182,15 +193,40 @@ TEST(LaneKernelsTest, Avx2ClassesAreByteByByte) {
       const bool digit = c >= '0' && c <= '9';
       if (space) expected.spaces |= bit;
       if (c == '-') expected.minus |= bit;
-      if (c == '0') expected.zeros |= bit;
       if (!space && !digit && c != '-') expected.others |= bit;
     }
     const kernels::Classes got = fast_lane::lanes::avx2_classify(window.data());
     ASSERT_EQ(got.spaces, expected.spaces) << "byte " << b << " at " << at;
     ASSERT_EQ(got.minus, expected.minus) << "byte " << b << " at " << at;
-    ASSERT_EQ(got.zeros, expected.zeros) << "byte " << b << " at " << at;
     ASSERT_EQ(got.others, expected.others) << "byte " << b << " at " << at;
   });
+}
+#endif
+
+#if GRID_DISTANCE_HAVE_AVX2_LANE
+// Two runs of digits of every pair of counts, each in its own text: the
+// AVX2 kernel weighs both at once, each exactly (up to kSpan - 1 digits).
+TEST(LaneKernelsTest, Avx2WeighsTwoNumbersAtOnce) {
+  const auto here = fast_lane::kernels_here();
+  if (std::count(here.begin(), here.end(), "avx2") == 0) {
+    GTEST_SKIP() << "this processor does not run AVX2";
+  }
+  std::mt19937 random(20261219);
+  for (int k = 0; k < 200; ++k) {
+    std::string a = "-x ", b = "\n9 ";
+    for (std::size_t i = 0; i < 2 * kSpan; ++i) {
+      a += static_cast<char>('0' + random() % 10);
+      b += static_cast<char>('0' + random() % 10);
+    }
+    for (unsigned count_a = 0; count_a < kSpan; ++count_a) {
+      for (unsigned count_b = 0; count_b < kSpan; ++count_b) {
+        const kernels::DigitsPair got = fast_lane::lanes::avx2_digits_pair(
+            a.data() + a.size(), count_a, b.data() + b.size(), count_b);
+        ASSERT_EQ(got.first.value, value_of(a, a.size(), count_a)) << a;
+        ASSERT_EQ(got.second.value, value_of(b, b.size(), count_b)) << b;
+      }
+    }
+  }
 }
 #endif
 
@@ -245,8 +281,10 @@ TEST(LaneKernelsTest, ReadsEveryRunOfDigits) {
             const kernels::Digits got =
                 kernel.digits_before(text.data() + end, count);
             const bool all = all_digits(text, end, count);
-            ASSERT_EQ(got.all, all)
-                << kernel.name << ": \"" << run << "\" at count " << count;
+            if (kernel.tells_digits) {
+              ASSERT_EQ(got.not_all == 0, all)
+                  << kernel.name << ": \"" << run << "\" at count " << count;
+            }
             if (all && count <= kExactDigits) {
               ASSERT_EQ(got.value, value_of(text, end, count))
                   << kernel.name << ": \"" << run << "\" at count " << count;
@@ -328,16 +366,17 @@ TEST(LaneKernelsTest, ReadsTheExtremes) {
   const struct {
     std::string text;
     unsigned count;
-    kernels::Digits digits;
+    bool all;
+    uint64_t value;
   } cases[] = {
-      {"0", 1, {true, 0}},
-      {"2147483647", 10, {true, 2147483647}},
-      {"-2147483648", 10, {true, 2147483648}},
-      {"x9999999999", 10, {true, 9999999999}},
-      {"1234567890", 9, {true, 234567890}},
-      {"12345678x0", 10, {false, 0}},
-      {"-5", 2, {false, 0}},
-      {"-", 0, {true, 0}},
+      {"0", 1, true, 0},
+      {"2147483647", 10, true, 2147483647},
+      {"-2147483648", 10, true, 2147483648},
+      {"x9999999999", 10, true, 9999999999},
+      {"1234567890", 9, true, 234567890},
+      {"12345678x0", 10, false, 0},
+      {"-5", 2, false, 0},
+      {"-", 0, true, 0},
   };
   for (const Kernel& kernel : all_kernels()) {
     for (const auto& c : cases) {
@@ -346,9 +385,11 @@ TEST(LaneKernelsTest, ReadsTheExtremes) {
           std::string(kSpan, ' ') + c.text + std::string(kSpan, ' ');
       const kernels::Digits got =
           kernel.digits_before(text.data() + kSpan + c.text.size(), c.count);
-      EXPECT_EQ(got.all, c.digits.all) << kernel.name << ": " << c.text;
-      if (c.digits.all) {
-        EXPECT_EQ(got.value, c.digits.value) << kernel.name << ": " << c.text;
+      if (kernel.tells_digits) {
+        EXPECT_EQ(got.not_all == 0, c.all) << kernel.name << ": " << c.text;
+      }
+      if (c.all) {
+        EXPECT_EQ(got.value, c.value) << kernel.name << ": " << c.text;
       }
     }
   }
