@@ -21,9 +21,12 @@ bool always() { return true; }
 #if GRID_DISTANCE_HAVE_AVX2_LANE
 // AVX2 needs the processor's instructions and the system's saving of the
 // 256-bit registers: GCC's and clang's check asks both (cpuid and xgetbv).
+// The lane also uses the bit-manipulation sets BMI1 and BMI2, which every
+// processor with AVX2 has had, but which are asked for all the same.
 bool avx2_runs() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2");
 }
 #endif
 

@@ -215,8 +215,7 @@ GRID_DISTANCE_INLINE uint64_t take_number(const char* window, const Word& w,
   std::memcpy(out, window + w.start, kLoad);
   out += w.negative + w.count;
   return (static_cast<uint64_t>(value) + (uint64_t{1} << 31)) |
-         (read.value - kLeast[w.negative][w.count]) |
-         uint64_t{read.not_all} << 32;
+         (read.value - kLeast[w.negative][w.count]) | read.not_all;
 }
 
 // Whether a kernel weighs two numbers' digits at once (digits_pair) rather
@@ -259,24 +258,39 @@ GRID_DISTANCE_INLINE uint64_t take_pair(const char* window, uint64_t minus,
   return range;
 }
 
-// The number of leading zero bits of a non-zero value.
-int leading_zeros(uint32_t v) {
+// The place of the highest set bit of a non-zero value.
+unsigned highest_bit(uint32_t v) {
 #if defined(__GNUC__)
-  return __builtin_clz(v);
+  return 31 ^ static_cast<unsigned>(__builtin_clz(v));
 #else
-  int n = 0;
-  for (; (v & 0x80000000u) == 0; v <<= 1) ++n;
+  unsigned n = 0;
+  while (v >>= 1) ++n;
   return n;
 #endif
 }
 
+// For each place b of a value's highest bit, a word whose high half is the
+// decimal length d of 2^b and whose low half, added to a value of that bit
+// length, carries into the high half just when the value has d + 1 digits:
+// 2^32 - 10^d, when 10^d is below 2^32.
+constexpr auto kLengthSteps = [] {
+  std::array<uint64_t, 32> steps{};
+  for (unsigned b = 0; b < 32; ++b) {
+    uint64_t power = 10;  // 10^d, d the length of 2^b
+    uint64_t d = 1;
+    while (power <= (uint64_t{1} << b)) power *= 10, ++d;
+    steps[b] = power < (uint64_t{1} << 32) ? ((d + 1) << 32) - power : d << 32;
+  }
+  return steps;
+}();
+static_assert(kLengthSteps[3] == (uint64_t{2} << 32) - 10 &&
+              kLengthSteps[29] == (uint64_t{10} << 32) - 1000000000 &&
+              kLengthSteps[31] == uint64_t{10} << 32);
+
+// The number of decimal digits of `v` (1 for 0): the bit length gives it to
+// within one, and one added step tells which (kLengthSteps).
 int decimal_length(uint32_t v) {
-  // The bit length gives the length to within one; one look-up fixes it.
-  static constexpr uint32_t kPowers[] = {
-      0,      10,      100,      1000,      10000,
-      100000, 1000000, 10000000, 100000000, 1000000000};
-  const int guess = ((32 - leading_zeros(v | 1)) * 1233) >> 12;
-  return guess + 1 - (v < kPowers[guess]);
+  return static_cast<int>((v + kLengthSteps[highest_bit(v | 1)]) >> 32);
 }
 
 // "00" to "42" as two ASCII bytes in a word, the first lowest: the ninth and
@@ -383,12 +397,17 @@ GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
   unsigned end;
   const uint64_t minus = classes.minus;
   out = put(out, Lead<F>::text());
-  uint64_t range =
-      take_pair<Kernel>(in, minus, words, frame.before[1], out, value, end);
+  // Each pair is told plain at once, which leaves fewer values to keep.
+  if (take_pair<Kernel>(in, minus, words, frame.before[1], out, value, end) >>
+      32) {
+    return nullptr;
+  }
   out = put(out, frame.before[2]);
-  range |=
-      take_pair<Kernel>(in, minus, words, frame.before[3], out, value + 2, end);
-  if ((range >> 32) != 0) return nullptr;
+  if (take_pair<Kernel>(in, minus, words, frame.before[3], out, value + 2,
+                        end) >>
+      32) {
+    return nullptr;
+  }
   in += end;
 
   const int64_t dx = value[2] - value[0];
@@ -441,11 +460,15 @@ Stop run_as(const char* in, const char* in_end, char* out, char* out_end,
     in += window - (copy + kBehind);
     out = end;
   }
-  while (room(in, in_end, out, out_end)) {
+  if (!room(in, in_end, out, out_end)) return {in, out};
+  // The last places where a cycle may start, now that there is room for one.
+  const char* const in_last = in_end - (kWindow + kReach);
+  const char* const out_last = out_end - kRoom;
+  do {
     char* const end = write_cycle<Kernel, F, K>(in, out, separator);
     if (end == nullptr) break;
     out = end;
-  }
+  } while (in <= in_last && out <= out_last);
   return {in, out};
 }
 

@@ -50,9 +50,10 @@ inline constexpr unsigned kSpan = 16;
 inline constexpr unsigned kExactDigits = 10;
 
 // The digits before a number's end: whether the bytes weighed are not all
-// digits (not zero when they are not), and their value.
+// digits (a word with bits above the 32nd when they are not, else zero),
+// and their value.
 struct Digits {
-  uint32_t not_all;
+  uint64_t not_all;
   uint64_t value;
 };
 
@@ -129,11 +130,14 @@ inline uint64_t gather(uint64_t flags) {
 }
 
 // Each byte's high bit set when it is not a decimal digit: with '0' made 0,
-// a byte below 10 neither reaches 0x80 when 0x76 is added to its low seven
-// bits nor has that bit itself.
+// a byte below 10 neither reaches 0x80 when 0x76 is added nor has that bit
+// itself. Only a byte that has the high bit carries into the next one,
+// which can then look like a non-digit whatever it is: the flags are right
+// up to the first byte of 0x80 or more, and there is a flag at or before
+// any byte that is not a digit.
 inline uint64_t not_digit_flags(uint64_t word) {
   const uint64_t t = word ^ each_byte('0');
-  return (((t & kLow7) + each_byte(0x76)) | t) & kHigh;
+  return ((t + each_byte(0x76)) | t) & kHigh;
 }
 
 // Each byte's high bit set when it is white space. Adding 0x80 - n to a
@@ -219,7 +223,7 @@ GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
   static constexpr uint64_t kNinthScale[8] = {0, 1, 10, 100};
   static constexpr uint64_t kTenthScale[8] = {0, 0, 1, 10};
   const char* const q = p + 8;
-  return {static_cast<uint32_t>(not_digits | not_digits >> 32),
+  return {not_digits | not_digits << 32,
           digits_value(word, head) * kPowersOf10[tail] +
               (q[0] & 0x0F) * kNinthScale[tail] +
               (q[1] & 0x0F) * kTenthScale[tail]};
@@ -297,8 +301,9 @@ GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
   const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   const __m128i digit =
       _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
-  const auto not_all =
-      static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(digit, keep)));
+  const uint64_t not_all = uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(
+                               _mm_andnot_si128(digit, keep)))}
+                           << 32;
   const __m128i d = _mm_and_si128(from0, keep);
   const __m128i zero = _mm_setzero_si128();
   const __m128i by10 = _mm_set1_epi32((1 << 16) | 10);
@@ -323,10 +328,16 @@ GRID_DISTANCE_INLINE Texts eight_digits(uint32_t a, uint32_t b) {
   const __m128i v = _mm_unpacklo_epi64(
       _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), zero),
       _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(b)), zero));
+  alignas(16) static constexpr uint32_t kInverse[4] = {0xD1B71759, 0,
+                                                       0xD1B71759, 0};
+  alignas(16) static constexpr uint32_t k10000[4] = {10000, 0, 10000, 0};
   const __m128i high = _mm_srli_epi64(
-      _mm_mul_epu32(v, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
-  const __m128i low =
-      _mm_sub_epi32(v, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+      _mm_mul_epu32(v,
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(kInverse))),
+      45);
+  const __m128i low = _mm_sub_epi32(
+      v, _mm_mul_epu32(
+             high, _mm_load_si128(reinterpret_cast<const __m128i*>(k10000))));
   // 16-bit lanes: [high a, low a, 0, 0, high b, low b, 0, 0], times 4.
   const __m128i groups =
       _mm_slli_epi16(_mm_or_si128(high, _mm_slli_epi64(low, 16)), 2);
@@ -394,7 +405,7 @@ GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
   const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(end - kSpan));
   const uint8x16_t d =
       vandq_u8(vsubq_u8(v, vdupq_n_u8('0')), vld1q_u8(keep_last(count)));
-  const uint32_t not_all = vmaxvq_u8(d) > 9;
+  const uint64_t not_all = uint64_t{vmaxvq_u8(d) > 9} << 32;
   static constexpr uint8_t kBy10[16] = {10, 1, 10, 1, 10, 1, 10, 1,
                                         10, 1, 10, 1, 10, 1, 10, 1};
   static constexpr uint16_t kBy100[8] = {100, 1, 100, 1, 100, 1, 100, 1};
