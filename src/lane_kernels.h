@@ -30,6 +30,7 @@
 // kernels a build holds follows from the compiler's predefined macros;
 // which one runs is chosen when the program starts (fast_lane.h). Every
 // kernel gives the same answers.
+
 // The lane's cycle is one straight run of code: its kernel's functions are
 // inlined into it whatever the compiler would weigh.
 #if defined(__GNUC__)
