@@ -451,35 +451,54 @@ GRID_DISTANCE_INLINE Texts eight_digits(uint32_t a, uint32_t b) {
 #endif
 
 // The number of bytes equal to `c` in [p, end): how the reader counts
-// lines. Whole 16-byte chunks are compared in vector registers and the
-// matches added into 16 one-byte counters, up to 255 chunks at a time, then
-// summed; the last bytes one by one. Explicit, so that no compiler's
-// auto-vectoriser decides its speed. The kernel of the target (SSE2, NEON,
-// the portable loop) is used: lines are counted outside the lane.
+// lines. Whole 16-byte chunks are compared in vector registers, four at a
+// step while four are left, and the matches added into 16 one-byte
+// counters, up to kBatch chunks at a time, then summed; the last bytes one
+// by one. Explicit, so that no compiler's auto-vectoriser decides its
+// speed. The kernel of the target (SSE2, NEON, the portable loop) is used:
+// lines are counted outside the lane.
 inline int64_t count_equal(const char* p, const char* end, char c) {
   int64_t total = 0;
+  // A one-byte counter takes at most one match a chunk.
+  constexpr std::ptrdiff_t kBatch = 252;
+  static_assert(kBatch <= 255 && kBatch % 4 == 0);
 #if GRID_DISTANCE_HAVE_SSE2_KERNEL
   const __m128i wanted = _mm_set1_epi8(c);
+  const auto matches = [wanted](const char* q) {  // -1 each
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)),
+                          wanted);
+  };
   while (end - p >= 16) {
-    const std::ptrdiff_t chunks = (end - p) / 16 < 255 ? (end - p) / 16 : 255;
+    const std::ptrdiff_t chunks =
+        (end - p) / 16 < kBatch ? (end - p) / 16 : kBatch;
+    const char* const stop = p + 16 * chunks;
     __m128i counts = _mm_setzero_si128();
-    for (std::ptrdiff_t k = 0; k < chunks; ++k, p += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, wanted));  // -1 each
+    for (; stop - p >= 64; p += 64) {
+      counts = _mm_sub_epi8(
+          counts, _mm_add_epi8(_mm_add_epi8(matches(p), matches(p + 16)),
+                               _mm_add_epi8(matches(p + 32), matches(p + 48))));
     }
+    for (; p != stop; p += 16) counts = _mm_sub_epi8(counts, matches(p));
     const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
     total += _mm_cvtsi128_si32(sums) +
              _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
   }
 #elif GRID_DISTANCE_HAVE_NEON_KERNEL
   const uint8x16_t wanted = vdupq_n_u8(static_cast<uint8_t>(c));
+  const auto matches = [wanted](const char* q) {  // 0xFF, -1, each
+    return vceqq_u8(vld1q_u8(reinterpret_cast<const uint8_t*>(q)), wanted);
+  };
   while (end - p >= 16) {
-    const std::ptrdiff_t chunks = (end - p) / 16 < 255 ? (end - p) / 16 : 255;
+    const std::ptrdiff_t chunks =
+        (end - p) / 16 < kBatch ? (end - p) / 16 : kBatch;
+    const char* const stop = p + 16 * chunks;
     uint8x16_t counts = vdupq_n_u8(0);
-    for (std::ptrdiff_t k = 0; k < chunks; ++k, p += 16) {
-      const uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(p));
-      counts = vsubq_u8(counts, vceqq_u8(v, wanted));  // 0xFF is -1
+    for (; stop - p >= 64; p += 64) {
+      counts = vsubq_u8(counts,
+                        vaddq_u8(vaddq_u8(matches(p), matches(p + 16)),
+                                 vaddq_u8(matches(p + 32), matches(p + 48))));
     }
+    for (; p != stop; p += 16) counts = vsubq_u8(counts, matches(p));
     total += vaddlvq_u8(counts);
   }
 #else
