@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fast_lane.h"
@@ -17,6 +18,12 @@ namespace kernels = fast_lane::kernels;
 using kernels::kExactDigits;
 using kernels::kSpan;
 using kernels::kWidth;
+
+// Whether this processor runs the kernel `name`.
+bool runs(std::string_view name) {
+  const auto here = fast_lane::kernels_here();
+  return std::count(here.begin(), here.end(), name) != 0;
+}
 
 // Every kernel this machine can run, the portable one first.
 struct Kernel {
@@ -48,8 +55,7 @@ std::vector<Kernel> all_kernels() {
   // Only where the processor runs it: its white space that of its
   // classes, its digits weighed two at a time (here the same twice, both
   // told apart in their own test), its eight digits SSE2's.
-  const auto here = fast_lane::kernels_here();
-  if (std::count(here.begin(), here.end(), "avx2") != 0) {
+  if (runs("avx2")) {
     all.push_back({"avx2",
                    [](const char* p) {
                      return fast_lane::lanes::avx2_classify(p).spaces;
@@ -175,10 +181,7 @@ TEST(LaneKernelsTest, WhiteSpaceIsEveryBlankTabToReturn) {
 // are the bytes that are white space, minus signs, and neither white
 // space, digits nor minus signs.
 TEST(LaneKernelsTest, Avx2ClassesAreByteByByte) {
-  const auto here = fast_lane::kernels_here();
-  if (std::count(here.begin(), here.end(), "avx2") == 0) {
-    GTEST_SKIP() << "this processor does not run AVX2";
-  }
+  if (!runs("avx2")) GTEST_SKIP() << "this processor does not run AVX2";
   std::mt19937 random(20261217);
   std::vector<std::string> windows = {std::string(kWidth, '-'),
                                       std::string(kWidth, '0')};
@@ -201,16 +204,11 @@ TEST(LaneKernelsTest, Avx2ClassesAreByteByByte) {
     ASSERT_EQ(got.others, expected.others) << "byte " << b << " at " << at;
   });
 }
-#endif
 
-#if GRID_DISTANCE_HAVE_AVX2_LANE
 // Two runs of digits of every pair of counts, each in its own text: the
 // AVX2 kernel weighs both at once, each exactly (up to kSpan - 1 digits).
 TEST(LaneKernelsTest, Avx2WeighsTwoNumbersAtOnce) {
-  const auto here = fast_lane::kernels_here();
-  if (std::count(here.begin(), here.end(), "avx2") == 0) {
-    GTEST_SKIP() << "this processor does not run AVX2";
-  }
+  if (!runs("avx2")) GTEST_SKIP() << "this processor does not run AVX2";
   std::mt19937 random(20261219);
   for (int k = 0; k < 200; ++k) {
     std::string a = "-x ", b = "\n9 ";
