@@ -114,7 +114,8 @@ GRID_DISTANCE_INLINE kernels::DigitsPair avx2_digits_pair(const char* end_a,
 }
 
 // The window is classified whole, so that the lane checks a cycle's text
-// by masks; digits are read and written 16 bytes at a time, as SSE2 does.
+// by masks; digits are weighed two numbers at a time, and written as SSE2
+// writes them.
 struct Avx2 {
   static constexpr bool kClassifies = true;
   static kernels::Classes classify(const char* p) { return avx2_classify(p); }

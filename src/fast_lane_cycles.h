@@ -205,7 +205,6 @@ GRID_DISTANCE_INLINE Word next_word(const char* window, uint64_t minus,
 // Returns a word below 2^32 just when the number is plain and in range:
 // its digits all are digits, no fewer than its count's least plain
 // magnitude (kLeast), and its value offset by 2^31 below 2^32.
-template <class Kernel>
 GRID_DISTANCE_INLINE uint64_t take_number(const char* window, const Word& w,
                                           kernels::Digits read, char*& out,
                                           int64_t& value) {
@@ -240,19 +239,19 @@ GRID_DISTANCE_INLINE uint64_t take_pair(const char* window, uint64_t minus,
     const Word b = next_word<Kernel>(window, minus, words);
     const kernels::DigitsPair read =
         Kernel::digits_pair(window + a.end, a.count, window + b.end, b.count);
-    range = take_number<Kernel>(window, a, read.first, out, value[0]);
+    range = take_number(window, a, read.first, out, value[0]);
     out = put(out, between);
-    range |= take_number<Kernel>(window, b, read.second, out, value[1]);
+    range |= take_number(window, b, read.second, out, value[1]);
     end = b.end;
   } else {
-    range = take_number<Kernel>(window, a,
-                                Kernel::digits_before(window + a.end, a.count),
-                                out, value[0]);
+    range =
+        take_number(window, a, Kernel::digits_before(window + a.end, a.count),
+                    out, value[0]);
     out = put(out, between);
     const Word b = next_word<Kernel>(window, minus, words);
-    range |= take_number<Kernel>(window, b,
-                                 Kernel::digits_before(window + b.end, b.count),
-                                 out, value[1]);
+    range |=
+        take_number(window, b, Kernel::digits_before(window + b.end, b.count),
+                    out, value[1]);
     end = b.end;
   }
   return range;
