@@ -60,8 +60,13 @@ constexpr std::size_t longest_unchecked(const Frame& frame, std::size_t lead) {
 static_assert(longest_unchecked(kReportFrame, kPromptsSize) <= kRoom);
 static_assert(longest_unchecked(kJsonFrame, 0) <= kRoom);
 // Fixed-size copies (kLoad bytes of a number's text, 11 bytes of a path
-// component) end at most kSlack bytes past what they write.
-static_assert(kLoad - 1 <= kSlack && 11 - 1 <= kSlack);
+// component, a fixed piece's padding: see Fixed) end at most kSlack bytes
+// past what they write. A piece's padding ends before the kLoad bytes of
+// the echo after it do, so it reaches no further before a cycle is known
+// plain.
+constexpr std::size_t kLongestPadding = 15;
+static_assert(kLoad - 1 <= kSlack && 11 - 1 <= kSlack &&
+              kLongestPadding <= kSlack && kLongestPadding < kLoad);
 // The output always has room for one more cycle after a flush.
 static_assert(kRoom <= Output::kMaxReserve);
 
@@ -85,10 +90,55 @@ static_assert(kLeast[0][1] == 0 && kLeast[1][1] == 1 && kLeast[0][2] == 10 &&
               kLeast[1][10] == 1000000000);
 static_assert(kLeast[0][0] > 1000000000000000 + (uint64_t{1} << 32));
 
-// Writes `text` at `out`; returns the end of it.
-char* put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
+// The fixed texts format F writes in a cycle, each as one piece: piece 0
+// is what comes before the first number (the dialogue's prompts and the
+// frame's first piece), pieces 1 to 6 the frame's pieces between numbers,
+// and piece 7 the frame's end. Each is held padded with zeros to a size
+// that one or a few whole-register stores write (up to 4 bytes, 8, or a
+// multiple of 16), and written whole: the padding lands where the next
+// number goes, or in the slack after the cycle, and is written over or
+// never committed.
+constexpr std::size_t padded_size(std::size_t size) {
+  return size <= 2   ? size
+         : size <= 4 ? 4
+         : size <= 8 ? 8
+                     : (size + 15) / 16 * 16;
+}
+template <Format F, int k>
+struct Fixed {
+  static constexpr std::string_view piece(int i) {
+    return i < 7 ? frame_of(F).before[i] : frame_of(F).end;
+  }
+  static constexpr std::size_t kSize =
+      (k == 0 && F == Format::kDialogue ? kPromptsSize : 0) + piece(k).size();
+  static constexpr std::size_t kPadded = padded_size(kSize);
+  static_assert(kPadded - kSize <= kLongestPadding);
+  static constexpr std::array<char, kPadded + 1> kText = [] {
+    std::array<char, kPadded + 1> text{};
+    std::size_t n = 0;
+    const auto add = [&](std::string_view piece) {
+      for (const char c : piece) text[n++] = c;
+    };
+    if (k == 0 && F == Format::kDialogue) {
+      add(kFirstPromptText);
+      add("\n");
+      add(kSecondPromptText);
+    }
+    add(piece(k));
+    return text;
+  }();
+  static constexpr std::string_view text() { return {kText.data(), kSize}; }
+};
+static_assert(Fixed<Format::kDialogue, 0>::text().substr(kPromptsSize) ==
+              kReportFrame.before[0]);
+static_assert(Fixed<Format::kJson, 7>::text() == kJsonFrame.end);
+
+// Writes fixed piece k of format F at `out`; returns the end of its text.
+template <Format F, int k>
+GRID_DISTANCE_INLINE char* put_fixed(char* out) {
+  using Piece = Fixed<F, k>;
+  std::memcpy(out, Piece::kText.data(), Piece::kPadded);
+  return out + Piece::kSize;
 }
 
 // The number of trailing zero bits of a non-zero value.
@@ -225,14 +275,13 @@ template <class Kernel>
 constexpr bool
     kWeighsPairs<Kernel, std::void_t<decltype(&Kernel::digits_pair)>> = true;
 
-// Takes the next two words of `window` as numbers, with `between` written
-// between their echoes; `end` is set to the end of the second. As
-// take_number.
-template <class Kernel>
+// Takes the next two words of `window` as numbers, with fixed piece
+// kBetween of F written between their echoes; `end` is set to the end of the
+// second. As take_number.
+template <class Kernel, Format F, int kBetween>
 GRID_DISTANCE_INLINE uint64_t take_pair(const char* window, uint64_t minus,
-                                        Words& words, std::string_view between,
-                                        char*& out, int64_t* value,
-                                        unsigned& end) {
+                                        Words& words, char*& out,
+                                        int64_t* value, unsigned& end) {
   const Word a = next_word<Kernel>(window, minus, words);
   uint64_t range;
   if constexpr (kWeighsPairs<Kernel>) {
@@ -240,14 +289,14 @@ GRID_DISTANCE_INLINE uint64_t take_pair(const char* window, uint64_t minus,
     const kernels::DigitsPair read =
         Kernel::digits_pair(window + a.end, a.count, window + b.end, b.count);
     range = take_number(window, a, read.first, out, value[0]);
-    out = put(out, between);
+    out = put_fixed<F, kBetween>(out);
     range |= take_number(window, b, read.second, out, value[1]);
     end = b.end;
   } else {
     range =
         take_number(window, a, Kernel::digits_before(window + a.end, a.count),
                     out, value[0]);
-    out = put(out, between);
+    out = put_fixed<F, kBetween>(out);
     const Word b = next_word<Kernel>(window, minus, words);
     range |=
         take_number(window, b, Kernel::digits_before(window + b.end, b.count),
@@ -339,36 +388,9 @@ GRID_DISTANCE_INLINE char* put_integer(char* out, const Integer& n,
 // to the end of the cycle's last number; or returns null, having written
 // what no one will commit, when the cycle is not plain and whole in the
 // window at `in`.
-// The fixed text format F writes before a cycle's first number, as one
-// piece: the dialogue's prompts and the frame's first piece.
-template <Format F>
-struct Lead {
-  static constexpr std::size_t kSize =
-      (F == Format::kDialogue ? kPromptsSize : 0) +
-      frame_of(F).before[0].size();
-  static constexpr std::array<char, kSize + 1> kText = [] {
-    std::array<char, kSize + 1> text{};
-    std::size_t n = 0;
-    const auto add = [&](std::string_view piece) {
-      for (const char c : piece) text[n++] = c;
-    };
-    if (F == Format::kDialogue) {
-      add(kFirstPromptText);
-      add("\n");
-      add(kSecondPromptText);
-    }
-    add(frame_of(F).before[0]);
-    return text;
-  }();
-  static constexpr std::string_view text() { return {kText.data(), kSize}; }
-};
-static_assert(Lead<Format::kDialogue>::text().substr(kPromptsSize) ==
-              kReportFrame.before[0]);
-
 template <class Kernel, Format F, Layout::Kind K>
 GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
                                        char separator) {
-  constexpr const Frame& frame = frame_of(F);
   kernels::Classes classes{};
   uint64_t split;
   if constexpr (Kernel::kClassifies) {
@@ -395,16 +417,13 @@ GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
   int64_t value[4];
   unsigned end;
   const uint64_t minus = classes.minus;
-  out = put(out, Lead<F>::text());
+  out = put_fixed<F, 0>(out);
   // Each pair is told plain at once, which leaves fewer values to keep.
-  if (take_pair<Kernel>(in, minus, words, frame.before[1], out, value, end) >>
-      32) {
+  if (take_pair<Kernel, F, 1>(in, minus, words, out, value, end) >> 32) {
     return nullptr;
   }
-  out = put(out, frame.before[2]);
-  if (take_pair<Kernel>(in, minus, words, frame.before[3], out, value + 2,
-                        end) >>
-      32) {
+  out = put_fixed<F, 2>(out);
+  if (take_pair<Kernel, F, 3>(in, minus, words, out, value + 2, end) >> 32) {
     return nullptr;
   }
   in += end;
@@ -414,13 +433,13 @@ GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
   const Integer x = integer_of(dx);
   const Integer y = integer_of(dy);
   const kernels::Texts low = Kernel::eight_digits(x.low, y.low);
-  out = put(out, frame.before[4]);
+  out = put_fixed<F, 4>(out);
   const char* const x_digits = out + x.negative;
   out = put_integer(out, x, low.first);
-  out = put(out, frame.before[5]);
+  out = put_fixed<F, 5>(out);
   const char* const y_digits = out + y.negative;
   out = put_integer(out, y, low.second);
-  out = put(out, frame.before[6]);
+  out = put_fixed<F, 6>(out);
   // The distance is the larger magnitude (dx's on a tie), just written as a
   // plain number: copy its digits, chosen by a condition rather than a
   // branch.
@@ -431,7 +450,7 @@ GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
   std::memcpy(copy, digits, kLoad);
   std::memcpy(out, copy, kLoad);
   out += length;
-  return put(out, frame.end);
+  return put_fixed<F, 7>(out);
 }
 
 // Whether the input holds a whole window and its reach at `in`, and the
