@@ -50,10 +50,11 @@ static_assert(kLoad - 1 <= kReach && kernels::kSpan - 1 <= kReach);
 constexpr std::size_t kBehind = kernels::kSpan - 1;
 static_assert(kLongestNumber < kernels::kSpan &&
               kernels::kExactDigits >= kLongestNumber - 1);
-// Before a cycle is known plain, each number's echo moves on by at most
-// kernels::kSpan bytes; what is written until then stays within the room.
+// Before a cycle is known plain, the numbers' echoes move on by their
+// words' lengths, which add up to less than a window, since the words lie
+// in it; what is written until then stays within the room.
 constexpr std::size_t longest_unchecked(const Frame& frame, std::size_t lead) {
-  std::size_t size = lead + 4 * kernels::kSpan + kLoad;
+  std::size_t size = lead + kWindow + kLoad;
   for (int k = 0; k < 4; ++k) size += frame.before[k].size();
   return size;
 }
@@ -76,9 +77,9 @@ static_assert(kRoom <= Output::kMaxReserve);
 // by at least 2^32.
 constexpr auto kLeast = [] {
   constexpr uint64_t kNone = uint64_t{1} << 62;
-  std::array<std::array<uint64_t, kernels::kSpan>, 2> least{};
+  std::array<std::array<uint64_t, kernels::kWidth>, 2> least{};
   uint64_t power = 1;  // 10^(count - 1)
-  for (unsigned count = 0; count < kernels::kSpan; ++count) {
+  for (unsigned count = 0; count < kernels::kWidth; ++count) {
     const bool plain = count >= 1 && count <= kLongestNumber - 1;
     least[0][count] = !plain ? kNone : count == 1 ? 0 : power;
     least[1][count] = !plain ? kNone : power;  // -0 is not plain
@@ -228,7 +229,7 @@ struct Word {
   unsigned end;
   unsigned length;
   unsigned negative;
-  unsigned count;  // of its digits, cut short at kSpan - 1
+  unsigned count;  // of its digits: below kWidth, as the word is in the window
 };
 template <class Kernel>
 GRID_DISTANCE_INLINE Word next_word(const char* window, uint64_t minus,
@@ -244,14 +245,12 @@ GRID_DISTANCE_INLINE Word next_word(const char* window, uint64_t minus,
   } else {
     w.negative = window[w.start] == '-';
   }
-  // Longer numbers are cut short to a count that is never plain.
-  const unsigned count = w.length - w.negative;
-  w.count = count < kernels::kSpan - 1 ? count : kernels::kSpan - 1;
+  w.count = w.length - w.negative;
   return w;
 }
 
 // Takes word `w` of `window` as a number whose digits read `read`: sets
-// `value` and echoes its text at `out` (moved past it, by at most kSpan).
+// `value` and echoes its text at `out` (moved past it).
 // Returns a word below 2^32 just when the number is plain and in range:
 // its digits all are digits, no fewer than its count's least plain
 // magnitude (kLeast), and its value offset by 2^31 below 2^32.
@@ -262,7 +261,7 @@ GRID_DISTANCE_INLINE uint64_t take_number(const char* window, const Word& w,
   value = static_cast<int64_t>((read.value ^ sign) - sign);
   // Plain text is already the value's canonical form: echo it as typed.
   std::memcpy(out, window + w.start, kLoad);
-  out += w.negative + w.count;
+  out += w.length;
   return (static_cast<uint64_t>(value) + (uint64_t{1} << 31)) |
          (read.value - kLeast[w.negative][w.count]) | read.not_all;
 }

@@ -85,6 +85,9 @@ TEST(FastLaneTest, TakesOnlyPlainCycles) {
       {"3 4 -0 2", false},
       {"0 0 0 0", true},
       {"3 4 6 10000000000000000005", false},  // 20 digits, the last 16 small
+      // Words nearly as long as the window, their last digits plain.
+      {"3 4 6 1" + std::string(52, '0') + "5", false},
+      {"-1" + std::string(52, '0') + "5 4 6 2", false},
       {"-000000000000005 4 6 2", false},
       {"3 4\x80 6 2", false},
       {"3 4 6/ 2", false},

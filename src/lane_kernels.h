@@ -44,9 +44,10 @@ namespace fast_lane::kernels {
 // The bytes classified at once: one bit each in a 64-bit mask.
 inline constexpr std::size_t kWidth = 64;
 static_assert(kWidth % 16 == 0);
-// digits_before() weighs fewer than kSpan digits that end at a number's
-// end, exactly up to kExactDigits of them; it reads within the kSpan bytes
-// on either side of the end.
+// digits_before() weighs the digits that end at a number's end, fewer than
+// kWidth of them (a number lies within a window), exactly up to
+// kExactDigits of them (of more, it weighs some of the last); it reads
+// within the kSpan bytes on either side of the end.
 inline constexpr unsigned kSpan = 16;
 inline constexpr unsigned kExactDigits = 10;
 
@@ -206,13 +207,15 @@ inline constexpr ByteMasks kHighBits = [] {
 }();
 static_assert(kHighBits.first[8] == kHigh && kHighBits.first[2] == 0x8080);
 
-// The `count` (below kSpan) bytes that end at `end` as digits, read forward
-// from the first of them (this kernel needs no bytes before a number):
+// The `count` (below kWidth) bytes that end at `end` as digits, read
+// forward from the first of them (this kernel needs no bytes before a
+// number), at most the last kSpan - 1 of them:
 // up to eight digits from one word, the rest from the next, the value of
 // the first eight scaled by the count of those after them and the ninth
 // and tenth added, by tables indexed by the count rather than by branches.
 // The value is exact up to ten digits.
 GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
+  if (count > kSpan - 1) count = kSpan - 1;
   const char* const p = end - count;
   const unsigned head = count < 8 ? count : 8;
   const unsigned tail = count - head;  // 0 to 7
@@ -246,13 +249,14 @@ GRID_DISTANCE_INLINE Texts eight_digits(uint32_t a, uint32_t b) {
 
 }  // namespace portable
 
-// Bytes 0 then 0xFF: the kSpan bytes from n keep the last n.
+// Bytes 0 then 0xFF: the kSpan bytes from n keep the last n (all of them
+// for n from kSpan to kWidth - 1).
 struct KeepLast {
-  unsigned char bytes[2 * kSpan];
+  unsigned char bytes[kSpan + kWidth];
 };
 inline constexpr KeepLast kKeepLast = [] {
   KeepLast keep{};
-  for (unsigned i = kSpan; i < 2 * kSpan; ++i) keep.bytes[i] = 0xFF;
+  for (unsigned i = kSpan; i < kSpan + kWidth; ++i) keep.bytes[i] = 0xFF;
   return keep;
 }();
 inline const unsigned char* keep_last(unsigned n) {
