@@ -113,6 +113,98 @@ GRID_DISTANCE_INLINE kernels::DigitsPair avx2_digits_pair(const char* end_a,
                   _mm_cvtsi128_si64(_mm256_extracti128_si256(values, 1)))}};
 }
 
+// For n leading zeros (0 to 9) of a ten-digit text, the shuffle that moves
+// byte i + n to byte i.
+struct DropLeading {
+  unsigned char shuffle[10][16];
+};
+constexpr DropLeading kDropLeading = [] {
+  DropLeading drop{};
+  for (unsigned n = 0; n < 10; ++n) {
+    for (unsigned i = 0; i < 16; ++i) {
+      drop.shuffle[n][i] =
+          static_cast<unsigned char>(i + n < 16 ? i + n : 0x80);
+    }
+  }
+  return drop;
+}();
+
+// Two path components' magnitudes as text, one in each 128-bit half, the
+// first digit first and the leading zeros dropped, and their lengths.
+struct Decimals {
+  __m256i text;
+  unsigned length[2];
+};
+
+// Two 32-bit values, each alone in the low 32 bits of a 128-bit half.
+GRID_DISTANCE_INLINE __m256i halves(uint32_t a, uint32_t b) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_cvtsi32_si128(static_cast<int>(a))),
+      _mm_cvtsi32_si128(static_cast<int>(b)), 1);
+}
+
+// The magnitudes (each below 2^32) given as their top two digits' value
+// and their low eight digits' value. Each half's low eight digits are
+// written as SSE2 writes two numbers' (see kernels::sse2::eight_digits),
+// here one number in each half: divided by 10^4 in its low 64-bit lane,
+// the two groups of four spread over eight 16-bit lanes, each divided by
+// 1000, 100, 10 and 1 with two high multiplies, each digit the prefix less
+// ten times the one before. The top two digits (from a table) go before
+// them; each half's leading zeros (at most nine: the last digit stays) are
+// counted from a compare and dropped by one shuffle.
+GRID_DISTANCE_INLINE Decimals avx2_decimals(uint32_t top_a, uint32_t low_a,
+                                            uint32_t top_b, uint32_t low_b) {
+  const __m256i v = halves(low_a, low_b);
+  const __m256i high = _mm256_srli_epi64(
+      _mm256_mul_epu32(v, _mm256_set1_epi64x(0xD1B71759)), 45);
+  const __m256i low =
+      _mm256_sub_epi32(v, _mm256_mul_epu32(high, _mm256_set1_epi64x(10000)));
+  // Each half's 16-bit lanes: [high, low, 0, ...] times 4, then
+  // [high x4, low x4].
+  const __m256i groups =
+      _mm256_slli_epi16(_mm256_or_si256(high, _mm256_slli_epi64(low, 16)), 2);
+  const __m256i pairs = _mm256_unpacklo_epi16(groups, groups);
+  const __m256i spread = _mm256_unpacklo_epi32(pairs, pairs);
+  const __m256i prefixes = _mm256_mulhi_epu16(
+      _mm256_mulhi_epu16(
+          spread, _mm256_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243,
+                                    13108, -32768, 8389, 5243, 13108, -32768,
+                                    8389, 5243, 13108, -32768)),
+      _mm256_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11,
+                        1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768,
+                        1 << 7, 1 << 11, 1 << 13, -32768));
+  const __m256i digits = _mm256_sub_epi16(
+      prefixes, _mm256_slli_epi64(
+                    _mm256_mullo_epi16(prefixes, _mm256_set1_epi16(10)), 16));
+  const __m256i eight = _mm256_add_epi8(_mm256_packus_epi16(digits, digits),
+                                        _mm256_set1_epi8('0'));
+  const __m256i ten =
+      _mm256_or_si256(_mm256_slli_si256(eight, 2),
+                      halves(static_cast<uint32_t>(kTopDigits[top_a]),
+                             static_cast<uint32_t>(kTopDigits[top_b])));
+  const auto not_zeros = ~static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(ten, _mm256_set1_epi8('0'))));
+  const unsigned lead_a = trailing_zeros(not_zeros | 1u << 9);
+  const unsigned lead_b = trailing_zeros((not_zeros >> 16) | 1u << 9);
+  const auto shuffle = [](unsigned n) {
+    return _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(kDropLeading.shuffle[n]));
+  };
+  const __m256i drop = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(shuffle(lead_a)), shuffle(lead_b), 1);
+  return {_mm256_shuffle_epi8(ten, drop), {10 - lead_a, 10 - lead_b}};
+}
+
+// Magnitude k of `d` written at `out`, as one 16-byte store (kLoad bytes);
+// returns the end of its text.
+static_assert(sizeof(__m128i) == kLoad);
+template <int k>
+GRID_DISTANCE_INLINE char* avx2_put_decimal(char* out, const Decimals& d) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm256_extracti128_si256(d.text, k));
+  return out + d.length[k];
+}
+
 // The window is classified whole, so that the lane checks a cycle's text
 // by masks; digits are weighed two numbers at a time, and written as SSE2
 // writes them.
@@ -126,8 +218,13 @@ struct Avx2 {
                                          const char* end_b, unsigned count_b) {
     return avx2_digits_pair(end_a, count_a, end_b, count_b);
   }
-  static kernels::Texts eight_digits(uint32_t a, uint32_t b) {
-    return kernels::sse2::eight_digits(a, b);
+  static Decimals decimals(uint32_t top_a, uint32_t low_a, uint32_t top_b,
+                           uint32_t low_b) {
+    return avx2_decimals(top_a, low_a, top_b, low_b);
+  }
+  template <int k>
+  static char* put_decimal(char* out, const Decimals& d) {
+    return avx2_put_decimal<k>(out, d);
   }
 };
 
@@ -149,6 +246,13 @@ kernels::DigitsPair avx2_digits_pair(const char* end_a, unsigned count_a,
 }
 uint64_t avx2_bytes_equal(const char* p, char c) {
   return fast_lane::avx2_bytes_equal(p, c);
+}
+std::array<std::string, 2> avx2_decimals(uint32_t a, uint32_t b) {
+  const Decimals d = fast_lane::avx2_decimals(a / 100000000, a % 100000000,
+                                              b / 100000000, b % 100000000);
+  char text[2][kLoad];
+  return {std::string(text[0], avx2_put_decimal<0>(text[0], d)),
+          std::string(text[1], avx2_put_decimal<1>(text[1], d))};
 }
 
 }  // namespace lanes

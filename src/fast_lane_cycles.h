@@ -366,20 +366,49 @@ GRID_DISTANCE_INLINE Integer integer_of(int64_t value) {
   return {value < 0, decimal_length(v), v, top, v - top * 100000000};
 }
 
-// A path component as a plain integer, given the text of its low eight
-// digits (first digit lowest): the sign is written without a branch, the
-// top two digits come from a table, and the leading zeros are shifted out
-// by amounts computed from the length. Writes at most 1 + 2 + 8 bytes from
-// `out`.
-GRID_DISTANCE_INLINE char* put_integer(char* out, const Integer& n,
-                                       uint64_t low_text) {
-  *out = '-';
-  out += n.negative;
+// A path component's magnitude as text, given the text of its low eight
+// digits (first digit lowest): the top two digits come from a table, and
+// the leading zeros are shifted out by amounts computed from the length.
+// Writes at most 2 + 8 bytes from `out`; returns the end of the text.
+GRID_DISTANCE_INLINE char* put_digits(char* out, const Integer& n,
+                                      uint64_t low_text) {
   const int high_count = n.length > 8 ? n.length - 8 : 0;
   kernels::store8(out, kTopDigits[n.top] >> (8 * (2 - high_count)));
   const int low_count = n.length - high_count;
   kernels::store8(out + high_count, low_text >> (8 * (8 - low_count)));
   return out + n.length;
+}
+
+// Whether a kernel writes two magnitudes' text itself (decimals and
+// put_decimal) rather than giving their low eight digits (eight_digits).
+template <class Kernel, class = void>
+constexpr bool kWritesDecimals = false;
+template <class Kernel>
+constexpr bool
+    kWritesDecimals<Kernel, std::void_t<decltype(&Kernel::decimals)>> = true;
+
+// The path components' magnitudes, ready to write: what the kernel makes
+// of them, or their low eight digits' text.
+struct Magnitudes {
+  const Integer* n[2];
+  kernels::Texts low;
+};
+template <class Kernel>
+GRID_DISTANCE_INLINE auto magnitudes_of(const Integer& x, const Integer& y) {
+  if constexpr (kWritesDecimals<Kernel>) {
+    return Kernel::decimals(x.top, x.low, y.top, y.low);
+  } else {
+    return Magnitudes{{&x, &y}, Kernel::eight_digits(x.low, y.low)};
+  }
+}
+// Writes magnitude k (0 or 1) of `m` at `out`; returns the end of its text.
+template <class Kernel, int k, class M>
+GRID_DISTANCE_INLINE char* put_magnitude(char* out, const M& m) {
+  if constexpr (kWritesDecimals<Kernel>) {
+    return Kernel::template put_decimal<k>(out, m);
+  } else {
+    return put_digits(out, *m.n[k], k == 0 ? m.low.first : m.low.second);
+  }
 }
 
 // Writes everything format F writes for the cycle at `in`, its frame's
@@ -431,20 +460,26 @@ GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
   const int64_t dy = value[1] - value[3];
   const Integer x = integer_of(dx);
   const Integer y = integer_of(dy);
-  const kernels::Texts low = Kernel::eight_digits(x.low, y.low);
+  const auto magnitudes = magnitudes_of<Kernel>(x, y);
+  // Each component as a plain integer: its sign written without a branch,
+  // then its magnitude.
   out = put_fixed<F, 4>(out);
-  const char* const x_digits = out + x.negative;
-  out = put_integer(out, x, low.first);
+  *out = '-';
+  const char* const x_digits = out += x.negative;
+  out = put_magnitude<Kernel, 0>(out, magnitudes);
+  const auto x_length = out - x_digits;
   out = put_fixed<F, 5>(out);
-  const char* const y_digits = out + y.negative;
-  out = put_integer(out, y, low.second);
+  *out = '-';
+  const char* const y_digits = out += y.negative;
+  out = put_magnitude<Kernel, 1>(out, magnitudes);
+  const auto y_length = out - y_digits;
   out = put_fixed<F, 6>(out);
   // The distance is the larger magnitude (dx's on a tie), just written as a
   // plain number: copy its digits, chosen by a condition rather than a
   // branch.
   const bool x_larger = x.magnitude >= y.magnitude;
   const char* const digits = x_larger ? x_digits : y_digits;
-  const int length = x_larger ? x.length : y.length;
+  const auto length = x_larger ? x_length : y_length;
   char copy[kLoad];
   std::memcpy(copy, digits, kLoad);
   std::memcpy(out, copy, kLoad);

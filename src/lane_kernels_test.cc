@@ -226,6 +226,33 @@ TEST(LaneKernelsTest, Avx2WeighsTwoNumbersAtOnce) {
     }
   }
 }
+
+// Magnitudes of every length, each side of every power of ten, with every
+// digit changed from 0 or 9, the largest, and random ones, in either half:
+// the AVX2 kernel writes each as the standard library does.
+TEST(LaneKernelsTest, Avx2WritesTwoMagnitudes) {
+  if (!runs("avx2")) GTEST_SKIP() << "this processor does not run AVX2";
+  std::vector<uint32_t> values = {
+      0, 1, 9, 4294967295u, 4294967294u, 4200000000u, 4000000000u};
+  for (uint64_t power = 10; power <= 1000000000; power *= 10) {
+    values.push_back(static_cast<uint32_t>(power - 1));
+    values.push_back(static_cast<uint32_t>(power));
+    values.push_back(static_cast<uint32_t>(power + 1));
+    for (uint64_t digit = 1; digit <= 9; ++digit) {
+      values.push_back(static_cast<uint32_t>(digit * power / 10));
+      values.push_back(static_cast<uint32_t>(power - 1 - digit * power / 10));
+    }
+  }
+  std::mt19937 random(20261220);
+  for (int k = 0; k < 2000; ++k) values.push_back(random() >> (random() % 32));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const uint32_t a = values[i];
+    const uint32_t b = values[(i * 7 + 3) % values.size()];
+    const auto got = fast_lane::lanes::avx2_decimals(a, b);
+    ASSERT_EQ(got[0], std::to_string(a)) << a << " beside " << b;
+    ASSERT_EQ(got[1], std::to_string(b)) << b << " beside " << a;
+  }
+}
 #endif
 
 // Windows with every byte value at every place: each kernel's mask of one
