@@ -10,6 +10,7 @@
 // another's lane.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -475,13 +476,16 @@ GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
   const auto y_length = out - y_digits;
   out = put_fixed<F, 6>(out);
   // The distance is the larger magnitude (dx's on a tie), just written as a
-  // plain number: copy its digits, chosen by a condition rather than a
-  // branch.
+  // plain number: copy its digits, found with the condition as an index.
+  // The condition is the data's, as often true as false: a branch on it
+  // (which compilers choose even for a conditional expression) would be
+  // mispredicted half the time.
   const bool x_larger = x.magnitude >= y.magnitude;
-  const char* const digits = x_larger ? x_digits : y_digits;
-  const auto length = x_larger ? x_length : y_length;
+  const char* const starts[2] = {y_digits, x_digits};
+  const std::ptrdiff_t lengths[2] = {y_length, x_length};
+  const std::ptrdiff_t length = lengths[x_larger];
   char copy[kLoad];
-  std::memcpy(copy, digits, kLoad);
+  std::memcpy(copy, starts[x_larger], kLoad);
   std::memcpy(out, copy, kLoad);
   out += length;
   return put_fixed<F, 7>(out);
