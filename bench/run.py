@@ -151,6 +151,26 @@ def instructions(command, stdin_path, kernel=None):
     raise RuntimeError("no count from callgrind: " + result.stderr[-500:])
 
 
+def mispredictions(command, stdin_path, kernel=None):
+    """Conditional branches one run mispredicts, as cachegrind's simulated
+    predictor sees them: a branch the data decide costs time that the count
+    of instructions does not show, and the simulation, like that count,
+    does not move with the load on the machine."""
+    env = dict(os.environ)
+    if kernel:
+        env["GRID_DISTANCE_KERNEL"] = kernel
+    with open(stdin_path, "rb") as stdin:
+        result = subprocess.run(["valgrind", "--tool=cachegrind",
+                                 "--cache-sim=no", "--branch-sim=yes",
+                                 "--cachegrind-out-file=/dev/null", *command],
+                                stdin=stdin, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, text=True, env=env)
+    for line in result.stderr.splitlines():
+        if "Mispredicts:" in line:
+            return int(line.split(":")[1].split()[0].replace(",", ""))
+    raise RuntimeError("no count from cachegrind: " + result.stderr[-500:])
+
+
 def machine():
     cpu = platform.processor()
     try:
@@ -360,7 +380,11 @@ def main():
                 start_up = instructions([program], path("empty"), kernel)
                 per_cycle = (instructions([program], path("counted"),
                                           kernel) - start_up) / counted
-                figure = f"{per_cycle:.0f}"
+                missed = (mispredictions([program], path("counted"), kernel)
+                          - mispredictions([program], path("empty"), kernel)
+                          ) / counted
+                figure = (f"{per_cycle:.0f}; mispredicted branches per "
+                          f"cycle (cachegrind): {missed:.2f}")
             except RuntimeError as error:
                 # A build valgrind cannot run (AddressSanitizer's) is not
                 # counted.
