@@ -360,6 +360,13 @@ def main():
                  "in-json")]:
             print(f"{label}: CPU {ratio(a, b, cpu_m):.2f}x, "
                   f"wall {ratio(a, b, wall_m):.2f}x")
+        # A neighbour's load only adds time: the fastest round of each is
+        # the least disturbed.
+        fastest = {name: min(t) for name, t in cpu.items()}
+        print(f"program vs cat > /dev/null, fastest rounds: CPU "
+              f"{ratio('program', 'cat', fastest):.2f}x "
+              f"({fastest['program'] * 1000:.1f} against "
+              f"{fastest['cat'] * 1000:.1f} ms)")
         print(f"--input=json: {args.cycles / cpu_m['in-json'] / 1e6:.2f} M "
               f"records/s of CPU (aim: at least 2)")
         spread = max(w / statistics.median(wall["program"])

@@ -3,11 +3,12 @@
 
 // The fast lane's cycles, written once over a kernel (lane_kernels.h): a type
 // with the static functions white_space (or classify, when kClassifies),
-// bytes_equal, digits_before and eight_digits. Each instruction set's lane is a
-// unit of its own that includes this header and instantiates run_with() with
-// its kernel; all of it is in an unnamed namespace, so no function compiled for
-// one instruction set (AVX2's unit compiles it all for AVX2) is linked into
-// another's lane.
+// bytes_equal, digits_before (or digits_pair: kWeighsPairs) and eight_digits
+// (or decimals and put_decimal: kWritesDecimals). Each instruction set's lane
+// is a unit of its own that includes this header and instantiates run_with()
+// with its kernel; all of it is in an unnamed namespace, so no function
+// compiled for one instruction set (AVX2's unit compiles it all for AVX2) is
+// linked into another's lane.
 
 #include <array>
 #include <cstddef>
