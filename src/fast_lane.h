@@ -103,8 +103,10 @@ kernels::Classes avx2_classify(const char* p);
 kernels::DigitsPair avx2_digits_pair(const char* end_a, unsigned count_a,
                                      const char* end_b, unsigned count_b);
 uint64_t avx2_bytes_equal(const char* p, char c);
-// The AVX2 kernel's text of two path components' magnitudes (below 2^32).
-std::array<std::string, 2> avx2_decimals(uint32_t a, uint32_t b);
+// The AVX2 kernel's text of two path components' magnitudes (below 2^32),
+// each written as the lane writes a component, then as it writes the
+// distance.
+std::array<std::string, 4> avx2_decimals(uint32_t a, uint32_t b);
 #endif
 }  // namespace lanes
 

@@ -205,6 +205,18 @@ GRID_DISTANCE_INLINE char* avx2_put_decimal(char* out, const Decimals& d) {
   return out + d.length[k];
 }
 
+// The same, k known only when the program runs: the half is chosen by a
+// blend rather than a branch.
+GRID_DISTANCE_INLINE char* avx2_put_decimal(char* out, const Decimals& d,
+                                            unsigned k) {
+  const __m128i second = _mm_set1_epi8(static_cast<char>(-static_cast<int>(k)));
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(out),
+      _mm_blendv_epi8(_mm256_castsi256_si128(d.text),
+                      _mm256_extracti128_si256(d.text, 1), second));
+  return out + d.length[k];
+}
+
 // The window is classified whole, so that the lane checks a cycle's text
 // by masks; digits are weighed two numbers at a time, and written as SSE2
 // writes them.
@@ -225,6 +237,9 @@ struct Avx2 {
   template <int k>
   static char* put_decimal(char* out, const Decimals& d) {
     return avx2_put_decimal<k>(out, d);
+  }
+  static char* put_decimal(char* out, const Decimals& d, unsigned k) {
+    return avx2_put_decimal(out, d, k);
   }
 };
 
@@ -247,12 +262,14 @@ kernels::DigitsPair avx2_digits_pair(const char* end_a, unsigned count_a,
 uint64_t avx2_bytes_equal(const char* p, char c) {
   return fast_lane::avx2_bytes_equal(p, c);
 }
-std::array<std::string, 2> avx2_decimals(uint32_t a, uint32_t b) {
+std::array<std::string, 4> avx2_decimals(uint32_t a, uint32_t b) {
   const Decimals d = fast_lane::avx2_decimals(a / 100000000, a % 100000000,
                                               b / 100000000, b % 100000000);
-  char text[2][kLoad];
+  char text[4][kLoad];
   return {std::string(text[0], avx2_put_decimal<0>(text[0], d)),
-          std::string(text[1], avx2_put_decimal<1>(text[1], d))};
+          std::string(text[1], avx2_put_decimal<1>(text[1], d)),
+          std::string(text[2], avx2_put_decimal(text[2], d, 0)),
+          std::string(text[3], avx2_put_decimal(text[3], d, 1))};
 }
 
 }  // namespace lanes

@@ -229,7 +229,8 @@ TEST(LaneKernelsTest, Avx2WeighsTwoNumbersAtOnce) {
 
 // Magnitudes of every length, each side of every power of ten, with every
 // digit changed from 0 or 9, the largest, and random ones, in either half:
-// the AVX2 kernel writes each as the standard library does.
+// the AVX2 kernel writes each as the standard library does, as a component
+// and as the distance.
 TEST(LaneKernelsTest, Avx2WritesTwoMagnitudes) {
   if (!runs("avx2")) GTEST_SKIP() << "this processor does not run AVX2";
   std::vector<uint32_t> values = {
@@ -249,8 +250,10 @@ TEST(LaneKernelsTest, Avx2WritesTwoMagnitudes) {
     const uint32_t a = values[i];
     const uint32_t b = values[(i * 7 + 3) % values.size()];
     const auto got = fast_lane::lanes::avx2_decimals(a, b);
-    ASSERT_EQ(got[0], std::to_string(a)) << a << " beside " << b;
-    ASSERT_EQ(got[1], std::to_string(b)) << b << " beside " << a;
+    for (int k : {0, 2}) {
+      ASSERT_EQ(got[k], std::to_string(a)) << a << " beside " << b;
+      ASSERT_EQ(got[k + 1], std::to_string(b)) << b << " beside " << a;
+    }
   }
 }
 #endif
