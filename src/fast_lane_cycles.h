@@ -221,6 +221,14 @@ GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
   }
 }
 
+// Whether a kernel weighs two numbers' digits at once (digits_pair) rather
+// than one at a time (digits_before).
+template <class Kernel, class = void>
+constexpr bool kWeighsPairs = false;
+template <class Kernel>
+constexpr bool
+    kWeighsPairs<Kernel, std::void_t<decltype(&Kernel::digits_pair)>> = true;
+
 // The next word of a window, to be taken as a number: where it starts, its
 // length, whether it has a minus sign, and the offset of the white space
 // after it (its end). The place of every word follows from the masks
@@ -231,7 +239,7 @@ struct Word {
   unsigned end;
   unsigned length;
   unsigned negative;
-  unsigned count;  // of its digits: below kWidth, as the word is in the window
+  unsigned count;  // of its digits, cut short as below
 };
 template <class Kernel>
 GRID_DISTANCE_INLINE Word next_word(const char* window, uint64_t minus,
@@ -248,6 +256,13 @@ GRID_DISTANCE_INLINE Word next_word(const char* window, uint64_t minus,
     w.negative = window[w.start] == '-';
   }
   w.count = w.length - w.negative;
+  // A kernel that weighs one number at a time takes fewer than kSpan
+  // digits: longer numbers are cut short to a count that is never plain.
+  // One that weighs pairs takes any count a window holds (below kWidth),
+  // which leaves the compiler one value fewer to keep.
+  if constexpr (!kWeighsPairs<Kernel>) {
+    w.count = w.count < kernels::kSpan - 1 ? w.count : kernels::kSpan - 1;
+  }
   return w;
 }
 
@@ -267,14 +282,6 @@ GRID_DISTANCE_INLINE uint64_t take_number(const char* window, const Word& w,
   return (static_cast<uint64_t>(value) + (uint64_t{1} << 31)) |
          (read.value - kLeast[w.negative][w.count]) | read.not_all;
 }
-
-// Whether a kernel weighs two numbers' digits at once (digits_pair) rather
-// than one at a time (digits_before).
-template <class Kernel, class = void>
-constexpr bool kWeighsPairs = false;
-template <class Kernel>
-constexpr bool
-    kWeighsPairs<Kernel, std::void_t<decltype(&Kernel::digits_pair)>> = true;
 
 // Takes the next two words of `window` as numbers, with fixed piece
 // kBetween of F written between their echoes; `end` is set to the end of the

@@ -44,10 +44,11 @@ namespace fast_lane::kernels {
 // The bytes classified at once: one bit each in a 64-bit mask.
 inline constexpr std::size_t kWidth = 64;
 static_assert(kWidth % 16 == 0);
-// digits_before() weighs the digits that end at a number's end, fewer than
-// kWidth of them (a number lies within a window), exactly up to
-// kExactDigits of them (of more, it weighs some of the last); it reads
-// within the kSpan bytes on either side of the end.
+// digits_before() weighs fewer than kSpan digits that end at a number's
+// end, exactly up to kExactDigits of them; it reads within the kSpan bytes
+// on either side of the end. (The AVX2 kernel's digits_pair takes any count
+// a window holds, below kWidth: of more than kExactDigits it weighs some of
+// the last.)
 inline constexpr unsigned kSpan = 16;
 inline constexpr unsigned kExactDigits = 10;
 
@@ -207,15 +208,13 @@ inline constexpr ByteMasks kHighBits = [] {
 }();
 static_assert(kHighBits.first[8] == kHigh && kHighBits.first[2] == 0x8080);
 
-// The `count` (below kWidth) bytes that end at `end` as digits, read
-// forward from the first of them (this kernel needs no bytes before a
-// number), at most the last kSpan - 1 of them:
+// The `count` (below kSpan) bytes that end at `end` as digits, read forward
+// from the first of them (this kernel needs no bytes before a number):
 // up to eight digits from one word, the rest from the next, the value of
 // the first eight scaled by the count of those after them and the ninth
 // and tenth added, by tables indexed by the count rather than by branches.
 // The value is exact up to ten digits.
 GRID_DISTANCE_INLINE Digits digits_before(const char* end, unsigned count) {
-  if (count > kSpan - 1) count = kSpan - 1;
   const char* const p = end - count;
   const unsigned head = count < 8 ? count : 8;
   const unsigned tail = count - head;  // 0 to 7
