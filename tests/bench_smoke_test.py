@@ -22,6 +22,9 @@ class BenchSmokeTest(unittest.TestCase):
                       result.stdout)
         self.assertIn("parallel writes the same records: yes", result.stdout)
         self.assertIn("program vs cat > /dev/null: CPU", result.stdout)
+        self.assertRegex(result.stdout, r"program vs cat > /dev/null, fastest "
+                         r"rounds: CPU \d+\.\d\dx \(\d+\.\d against "
+                         r"\d+\.\d ms\)\n")
         self.assertIn("parallel vs one process: CPU", result.stdout)
         self.assertIn("every input format and Miller write the same "
                       "records: yes", result.stdout)
@@ -29,7 +32,8 @@ class BenchSmokeTest(unittest.TestCase):
         self.assertIn("round trip through pipes", result.stdout)
         # valgrind runs every build but AddressSanitizer's.
         counted = (r"not counted" if os.environ.get("GRID_DISTANCE_SANITIZE")
-                   == "ON" else r"\d+\n")
+                   == "ON" else r"\d+; mispredicted branches per cycle "
+                   r"\(cachegrind\): \d+\.\d\d\n")
         # Each kernel the processor runs, the one in use first; the
         # portable one everywhere.
         self.assertRegex(result.stdout, r"instructions per cycle \(callgrind, "
