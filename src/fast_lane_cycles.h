@@ -256,11 +256,12 @@ GRID_DISTANCE_INLINE Word next_word(const char* window, uint64_t minus,
     w.negative = window[w.start] == '-';
   }
   w.count = w.length - w.negative;
-  // A kernel that weighs one number at a time takes fewer than kSpan
-  // digits: longer numbers are cut short to a count that is never plain.
-  // One that weighs pairs takes any count a window holds (below kWidth),
-  // which leaves the compiler one value fewer to keep.
-  if constexpr (!kWeighsPairs<Kernel>) {
+  // A kernel that checks each number's digits as it weighs them
+  // (digits_before) takes fewer than kSpan of them: longer numbers are cut
+  // short to a count that is never plain. One that checks the window by
+  // masks (AVX2's) takes any count a window holds (below kWidth), which
+  // leaves the compiler one value fewer to keep.
+  if constexpr (!Kernel::kClassifies) {
     w.count = w.count < kernels::kSpan - 1 ? w.count : kernels::kSpan - 1;
   }
   return w;

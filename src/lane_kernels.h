@@ -46,9 +46,9 @@ inline constexpr std::size_t kWidth = 64;
 static_assert(kWidth % 16 == 0);
 // digits_before() weighs fewer than kSpan digits that end at a number's
 // end, exactly up to kExactDigits of them; it reads within the kSpan bytes
-// on either side of the end. (The AVX2 kernel's digits_pair takes any count
-// a window holds, below kWidth: of more than kExactDigits it weighs some of
-// the last.)
+// on either side of the end. (The AVX2 kernel, which classifies, weighs
+// any count a window holds, below kWidth: of more than kExactDigits, some
+// of the last.)
 inline constexpr unsigned kSpan = 16;
 inline constexpr unsigned kExactDigits = 10;
 
