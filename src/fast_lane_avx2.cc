@@ -195,18 +195,11 @@ GRID_DISTANCE_INLINE Decimals avx2_decimals(uint32_t top_a, uint32_t low_a,
   return {_mm256_shuffle_epi8(ten, drop), {10 - lead_a, 10 - lead_b}};
 }
 
-// Magnitude k of `d` written at `out`, as one 16-byte store (kLoad bytes);
-// returns the end of its text.
+// Magnitude k (0 or 1) of `d` written at `out`, as one 16-byte store
+// (kLoad bytes); returns the end of its text. The half is chosen by a blend
+// rather than a branch, for a k known only when the program runs (the
+// distance); for a constant k the compiler keeps just the half.
 static_assert(sizeof(__m128i) == kLoad);
-template <int k>
-GRID_DISTANCE_INLINE char* avx2_put_decimal(char* out, const Decimals& d) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                   _mm256_extracti128_si256(d.text, k));
-  return out + d.length[k];
-}
-
-// The same, k known only when the program runs: the half is chosen by a
-// blend rather than a branch.
 GRID_DISTANCE_INLINE char* avx2_put_decimal(char* out, const Decimals& d,
                                             unsigned k) {
   const __m128i second = _mm_set1_epi8(static_cast<char>(-static_cast<int>(k)));
@@ -233,10 +226,6 @@ struct Avx2 {
   static Decimals decimals(uint32_t top_a, uint32_t low_a, uint32_t top_b,
                            uint32_t low_b) {
     return avx2_decimals(top_a, low_a, top_b, low_b);
-  }
-  template <int k>
-  static char* put_decimal(char* out, const Decimals& d) {
-    return avx2_put_decimal<k>(out, d);
   }
   static char* put_decimal(char* out, const Decimals& d, unsigned k) {
     return avx2_put_decimal(out, d, k);
@@ -266,10 +255,14 @@ std::array<std::string, 4> avx2_decimals(uint32_t a, uint32_t b) {
   const Decimals d = fast_lane::avx2_decimals(a / 100000000, a % 100000000,
                                               b / 100000000, b % 100000000);
   char text[4][kLoad];
-  return {std::string(text[0], avx2_put_decimal<0>(text[0], d)),
-          std::string(text[1], avx2_put_decimal<1>(text[1], d)),
-          std::string(text[2], avx2_put_decimal(text[2], d, 0)),
-          std::string(text[3], avx2_put_decimal(text[3], d, 1))};
+  std::array<std::string, 4> texts = {
+      std::string(text[0], avx2_put_decimal(text[0], d, 0)),
+      std::string(text[1], avx2_put_decimal(text[1], d, 1))};
+  for (unsigned k = 0; k < 2; ++k) {
+    texts[2 + k] =
+        std::string(text[2 + k], avx2_put_decimal(text[2 + k], d, k));
+  }
+  return texts;
 }
 
 }  // namespace lanes

@@ -3,12 +3,12 @@
 
 // The fast lane's cycles, written once over a kernel (lane_kernels.h): a type
 // with the static functions white_space (or classify, when kClassifies),
-// bytes_equal, digits_before (or digits_pair: kWeighsPairs) and eight_digits
-// (or decimals and put_decimal: kWritesDecimals). Each instruction set's lane
-// is a unit of its own that includes this header and instantiates run_with()
-// with its kernel; all of it is in an unnamed namespace, so no function
-// compiled for one instruction set (AVX2's unit compiles it all for AVX2) is
-// linked into another's lane.
+// bytes_equal, digits_pair (two numbers' digits_before, or AVX2's own) and
+// eight_digits (or decimals and put_decimal: kWritesDecimals). Each instruction
+// set's lane is a unit of its own that includes this header and instantiates
+// run_with() with its kernel; all of it is in an unnamed namespace, so no
+// function compiled for one instruction set (AVX2's unit compiles it all for
+// AVX2) is linked into another's lane.
 
 #include <array>
 #include <cstddef>
@@ -221,14 +221,6 @@ GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
   }
 }
 
-// Whether a kernel weighs two numbers' digits at once (digits_pair) rather
-// than one at a time (digits_before).
-template <class Kernel, class = void>
-constexpr bool kWeighsPairs = false;
-template <class Kernel>
-constexpr bool
-    kWeighsPairs<Kernel, std::void_t<decltype(&Kernel::digits_pair)>> = true;
-
 // The next word of a window, to be taken as a number: where it starts, its
 // length, whether it has a minus sign, and the offset of the white space
 // after it (its end). The place of every word follows from the masks
@@ -292,26 +284,13 @@ GRID_DISTANCE_INLINE uint64_t take_pair(const char* window, uint64_t minus,
                                         Words& words, char*& out,
                                         int64_t* value, unsigned& end) {
   const Word a = next_word<Kernel>(window, minus, words);
-  uint64_t range;
-  if constexpr (kWeighsPairs<Kernel>) {
-    const Word b = next_word<Kernel>(window, minus, words);
-    const kernels::DigitsPair read =
-        Kernel::digits_pair(window + a.end, a.count, window + b.end, b.count);
-    range = take_number(window, a, read.first, out, value[0]);
-    out = put_fixed<F, kBetween>(out);
-    range |= take_number(window, b, read.second, out, value[1]);
-    end = b.end;
-  } else {
-    range =
-        take_number(window, a, Kernel::digits_before(window + a.end, a.count),
-                    out, value[0]);
-    out = put_fixed<F, kBetween>(out);
-    const Word b = next_word<Kernel>(window, minus, words);
-    range |=
-        take_number(window, b, Kernel::digits_before(window + b.end, b.count),
-                    out, value[1]);
-    end = b.end;
-  }
+  const Word b = next_word<Kernel>(window, minus, words);
+  const kernels::DigitsPair read =
+      Kernel::digits_pair(window + a.end, a.count, window + b.end, b.count);
+  uint64_t range = take_number(window, a, read.first, out, value[0]);
+  out = put_fixed<F, kBetween>(out);
+  range |= take_number(window, b, read.second, out, value[1]);
+  end = b.end;
   return range;
 }
 
@@ -411,8 +390,7 @@ GRID_DISTANCE_INLINE auto magnitudes_of(const Integer& x, const Integer& y) {
     return Magnitudes{{&x, &y}, Kernel::eight_digits(x.low, y.low)};
   }
 }
-// Writes magnitude `k` of `m` at `out`, k (0 or 1) known only when the
-// program runs; returns the end of its text.
+// Writes magnitude k (0 or 1) of `m` at `out`; returns the end of its text.
 template <class Kernel, class M>
 GRID_DISTANCE_INLINE char* put_magnitude(char* out, const M& m, unsigned k) {
   if constexpr (kWritesDecimals<Kernel>) {
@@ -420,15 +398,6 @@ GRID_DISTANCE_INLINE char* put_magnitude(char* out, const M& m, unsigned k) {
   } else {
     const uint64_t low[2] = {m.low.first, m.low.second};
     return put_digits(out, *m.n[k], low[k]);
-  }
-}
-// Writes magnitude k (0 or 1) of `m` at `out`; returns the end of its text.
-template <class Kernel, int k, class M>
-GRID_DISTANCE_INLINE char* put_magnitude(char* out, const M& m) {
-  if constexpr (kWritesDecimals<Kernel>) {
-    return Kernel::template put_decimal<k>(out, m);
-  } else {
-    return put_digits(out, *m.n[k], k == 0 ? m.low.first : m.low.second);
   }
 }
 
@@ -487,11 +456,11 @@ GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
   out = put_fixed<F, 4>(out);
   *out = '-';
   out += x.negative;
-  out = put_magnitude<Kernel, 0>(out, magnitudes);
+  out = put_magnitude<Kernel>(out, magnitudes, 0);
   out = put_fixed<F, 5>(out);
   *out = '-';
   out += y.negative;
-  out = put_magnitude<Kernel, 1>(out, magnitudes);
+  out = put_magnitude<Kernel>(out, magnitudes, 1);
   out = put_fixed<F, 6>(out);
   // The distance is the larger magnitude (dx's on a tie), written again
   // from what holds it, chosen with the condition as an index. The
