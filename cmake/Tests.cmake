@@ -23,6 +23,7 @@ add_executable(unit_tests
   src/source_filters_test.cc
   src/input_test.cc
   src/coordinate_test.cc
+  src/large_buffer_test.cc
   src/output_test.cc
   src/record_test.cc
   src/retry_test.cc
@@ -33,6 +34,12 @@ add_executable(unit_tests
   src/picture_test.cc)
 target_link_libraries(unit_tests PRIVATE grid_distance_core GTest::gtest_main)
 add_test(NAME unit COMMAND unit_tests)
+# Tests that read the running system's own account of the process (Linux's
+# /proc), which an emulator running a cross build does not give.
+if(NOT CMAKE_CROSSCOMPILING)
+  set_property(SOURCE src/large_buffer_test.cc APPEND PROPERTY
+               COMPILE_DEFINITIONS GRID_DISTANCE_HOST_TESTS=1)
+endif()
 # The fast lane's kernel that this build is meant to use, from the target's
 # processor and the options (not from the compiler's macros, which the
 # kernels unit reads): the kernels test checks the two agree.

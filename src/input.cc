@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "lane_kernels.h"
 #include "retry.h"
@@ -138,7 +139,7 @@ Source refused_as_output(Source source) {
 
 Input::Input(std::vector<Source> sources, std::size_t capacity)
     : capacity_(std::max(capacity, kMinCapacity)),
-      buffer_(new char[capacity_]),
+      buffer_(capacity_),
       next_(buffer_.get()),
       end_(buffer_.get()),
       counted_(buffer_.get()) {

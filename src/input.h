@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "large_buffer.h"
 
 // Fills `buffer` with up to `capacity` bytes; returns how many, 0 at the end
 // of input, or -1 on failure with errno set.
@@ -131,7 +132,7 @@ class Input {
   WaitHook wait_hook_;
   FailureHook failure_hook_;
   std::size_t capacity_;
-  std::unique_ptr<char[]> buffer_;
+  LargeBuffer buffer_;
   const char* next_;
   const char* end_;
   // Line counting: the byte at `counted_` (in this block) is on line

@@ -62,7 +62,7 @@ std::size_t output_piece_size(int fd) {
 Output::Output(WriteFn write, std::size_t capacity, CloseFn close)
     : write_(std::move(write)),
       close_(std::move(close)),
-      buffer_(new char[std::max(capacity, kMaxReserve)]),
+      buffer_(std::max(capacity, kMaxReserve)),
       end_(buffer_.get()),
       limit_(buffer_.get() + std::max(capacity, kMaxReserve)) {}
 

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "large_buffer.h"
 
 // Writes `size` bytes somewhere; returns false on failure with errno set.
 using WriteFn = std::function<bool(const char* data, std::size_t size)>;
@@ -97,7 +98,7 @@ class Output {
 
   WriteFn write_;
   CloseFn close_;
-  std::unique_ptr<char[]> buffer_;
+  LargeBuffer buffer_;
   char* end_;
   char* limit_;
   int error_ = 0;
