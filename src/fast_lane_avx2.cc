@@ -39,22 +39,26 @@ namespace {
 static_assert(kernels::kWidth == 2 * 32);
 
 GRID_DISTANCE_INLINE kernels::Classes avx2_classify(const char* p) {
-  // White space is told by one shuffle: the white-space byte with each low
-  // nibble (' ' for 0, '\t' to '\r' for 9 to 13), compared with the byte
-  // itself. Every other entry is 0, which no byte with that low nibble
-  // equals, and a byte from 0x80 up is shuffled to 0.
+  // Each class is told by one shuffle of a table by the bytes' low nibbles,
+  // compared with the bytes themselves: the table holds the byte of the
+  // class with that low nibble, and 0 where there is none, which no byte
+  // with that low nibble equals (a byte from 0x80 up is shuffled to 0).
+  // White space: ' ' for 0, '\t' to '\r' for 9 to 13. Digits and the minus
+  // sign: '0' to '9' for 0 to 9, '-' for 13.
   const __m256i space_of_nibble = _mm256_setr_epi8(
       ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0, ' ', 0,
       0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+  const __m256i number_of_nibble = _mm256_setr_epi8(
+      '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 0, 0, 0, '-', 0, 0, '0',
+      '1', '2', '3', '4', '5', '6', '7', '8', '9', 0, 0, 0, '-', 0, 0);
   uint64_t spaces = 0, minus = 0, known = 0;
   for (unsigned k = 0; k < 2; ++k) {
     const __m256i v =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
     const __m256i space =
         _mm256_cmpeq_epi8(_mm256_shuffle_epi8(space_of_nibble, v), v);
-    const __m256i from0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
-    const __m256i digit =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(from0, _mm256_set1_epi8(9)), from0);
+    const __m256i number =
+        _mm256_cmpeq_epi8(_mm256_shuffle_epi8(number_of_nibble, v), v);
     const __m256i sign = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'));
     const auto mask = [k](__m256i flags) {
       return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(flags))}
@@ -62,7 +66,7 @@ GRID_DISTANCE_INLINE kernels::Classes avx2_classify(const char* p) {
     };
     spaces |= mask(space);
     minus |= mask(sign);
-    known |= mask(_mm256_or_si256(_mm256_or_si256(space, digit), sign));
+    known |= mask(_mm256_or_si256(space, number));
   }
   return {spaces, minus, ~known};
 }
