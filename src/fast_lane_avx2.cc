@@ -121,17 +121,17 @@ GRID_DISTANCE_INLINE kernels::DigitsPair avx2_digits_pair(const char* end_a,
                   _mm_cvtsi128_si64(_mm256_extracti128_si256(values, 1)))}};
 }
 
-// For n leading zeros (0 to 9) of a ten-digit text, the shuffle that moves
-// byte i + n to byte i.
+// For a magnitude of length n (1 to 10) in a ten-digit text, the shuffle
+// that drops its 10 - n leading zeros: moves byte i + 10 - n to byte i.
 struct DropLeading {
-  unsigned char shuffle[10][16];
+  unsigned char shuffle[11][16];
 };
 constexpr DropLeading kDropLeading = [] {
   DropLeading drop{};
-  for (unsigned n = 0; n < 10; ++n) {
+  for (unsigned n = 1; n <= 10; ++n) {
     for (unsigned i = 0; i < 16; ++i) {
-      drop.shuffle[n][i] =
-          static_cast<unsigned char>(i + n < 16 ? i + n : 0x80);
+      const unsigned from = i + 10 - n;
+      drop.shuffle[n][i] = static_cast<unsigned char>(from < 16 ? from : 0x80);
     }
   }
   return drop;
@@ -158,11 +158,12 @@ GRID_DISTANCE_INLINE __m256i halves(uint32_t a, uint32_t b) {
 // the two groups of four spread over eight 16-bit lanes, each divided by
 // 1000, 100, 10 and 1 with two high multiplies, each digit the prefix less
 // ten times the one before. The top two digits (from a table) go before
-// them; each half's leading zeros (at most nine: the last digit stays) are
-// counted from a compare and dropped by one shuffle.
-GRID_DISTANCE_INLINE Decimals avx2_decimals(uint32_t top_a, uint32_t low_a,
-                                            uint32_t top_b, uint32_t low_b) {
-  const __m256i v = halves(low_a, low_b);
+// them; each half's leading zeros (ten less the magnitude's length, which
+// the scalar code has long before the digits are ready) are dropped by one
+// shuffle.
+GRID_DISTANCE_INLINE Decimals avx2_decimals(const Integer& a,
+                                            const Integer& b) {
+  const __m256i v = halves(a.low, b.low);
   const __m256i high = _mm256_srli_epi64(
       _mm256_mul_epu32(v, _mm256_set1_epi64x(0xD1B71759)), 45);
   const __m256i low =
@@ -188,19 +189,17 @@ GRID_DISTANCE_INLINE Decimals avx2_decimals(uint32_t top_a, uint32_t low_a,
                                         _mm256_set1_epi8('0'));
   const __m256i ten =
       _mm256_or_si256(_mm256_slli_si256(eight, 2),
-                      halves(static_cast<uint32_t>(kTopDigits[top_a]),
-                             static_cast<uint32_t>(kTopDigits[top_b])));
-  const auto not_zeros = ~static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_cmpeq_epi8(ten, _mm256_set1_epi8('0'))));
-  const unsigned lead_a = trailing_zeros(not_zeros | 1u << 9);
-  const unsigned lead_b = trailing_zeros((not_zeros >> 16) | 1u << 9);
+                      halves(static_cast<uint32_t>(kTopDigits[a.top]),
+                             static_cast<uint32_t>(kTopDigits[b.top])));
+  const auto length_a = static_cast<unsigned>(a.length);
+  const auto length_b = static_cast<unsigned>(b.length);
   const auto shuffle = [](unsigned n) {
     return _mm_loadu_si128(
         reinterpret_cast<const __m128i*>(kDropLeading.shuffle[n]));
   };
   const __m256i drop = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(shuffle(lead_a)), shuffle(lead_b), 1);
-  return {_mm256_shuffle_epi8(ten, drop), {10 - lead_a, 10 - lead_b}};
+      _mm256_castsi128_si256(shuffle(length_a)), shuffle(length_b), 1);
+  return {_mm256_shuffle_epi8(ten, drop), {length_a, length_b}};
 }
 
 // Magnitude k (0 or 1) of `d` written at `out`, as one 16-byte store
@@ -231,9 +230,8 @@ struct Avx2 {
                                          const char* end_b, unsigned count_b) {
     return avx2_digits_pair(end_a, count_a, end_b, count_b);
   }
-  static Decimals decimals(uint32_t top_a, uint32_t low_a, uint32_t top_b,
-                           uint32_t low_b) {
-    return avx2_decimals(top_a, low_a, top_b, low_b);
+  static Decimals decimals(const Integer& a, const Integer& b) {
+    return avx2_decimals(a, b);
   }
   static char* put_decimal(char* out, const Decimals& d, unsigned k) {
     return avx2_put_decimal(out, d, k);
@@ -260,8 +258,7 @@ uint64_t avx2_bytes_equal(const char* p, char c) {
   return fast_lane::avx2_bytes_equal(p, c);
 }
 std::array<std::string, 4> avx2_decimals(uint32_t a, uint32_t b) {
-  const Decimals d = fast_lane::avx2_decimals(a / 100000000, a % 100000000,
-                                              b / 100000000, b % 100000000);
+  const Decimals d = fast_lane::avx2_decimals(integer_of(a), integer_of(b));
   char text[4][kLoad];
   std::array<std::string, 4> texts = {
       std::string(text[0], avx2_put_decimal(text[0], d, 0)),

@@ -385,7 +385,7 @@ struct Magnitudes {
 template <class Kernel>
 GRID_DISTANCE_INLINE auto magnitudes_of(const Integer& x, const Integer& y) {
   if constexpr (kWritesDecimals<Kernel>) {
-    return Kernel::decimals(x.top, x.low, y.top, y.low);
+    return Kernel::decimals(x, y);
   } else {
     return Magnitudes{{&x, &y}, Kernel::eight_digits(x.low, y.low)};
   }
