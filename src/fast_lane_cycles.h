@@ -52,24 +52,13 @@ static_assert(kLoad - 1 <= kReach && kernels::kSpan - 1 <= kReach);
 constexpr std::size_t kBehind = kernels::kSpan - 1;
 static_assert(kLongestNumber < kernels::kSpan &&
               kernels::kExactDigits >= kLongestNumber - 1);
-// Before a cycle is known plain, the numbers' echoes move on by their
-// words' lengths, which add up to less than a window, since the words lie
-// in it; what is written until then stays within the room.
-constexpr std::size_t longest_unchecked(const Frame& frame, std::size_t lead) {
-  std::size_t size = lead + kWindow + kLoad;
-  for (int k = 0; k < 4; ++k) size += frame.before[k].size();
-  return size;
-}
-static_assert(longest_unchecked(kReportFrame, kPromptsSize) <= kRoom);
-static_assert(longest_unchecked(kJsonFrame, 0) <= kRoom);
 // Fixed-size copies (kLoad bytes of a number's text, 11 bytes of a path
 // component, a fixed piece's padding: see Fixed) end at most kSlack bytes
-// past what they write. A piece's padding ends before the kLoad bytes of
-// the echo after it do, so it reaches no further before a cycle is known
-// plain.
+// past what they write. Nothing of a cycle is written before it is known
+// plain (take_cycle).
 constexpr std::size_t kLongestPadding = 15;
 static_assert(kLoad - 1 <= kSlack && 11 - 1 <= kSlack &&
-              kLongestPadding <= kSlack && kLongestPadding < kLoad);
+              kLongestPadding <= kSlack);
 // The output always has room for one more cycle after a flush.
 static_assert(kRoom <= Output::kMaxReserve);
 
@@ -259,41 +248,47 @@ GRID_DISTANCE_INLINE Word next_word(const char* window, uint64_t minus,
   return w;
 }
 
+// A cycle taken from the input, not yet written: whether it is plain (and
+// whole in its window); if so, the window it lies in, each number's place
+// in it (where its text starts, and its length), and the path's
+// components.
+struct Taken {
+  bool plain;
+  const char* window;
+  unsigned start[4];
+  unsigned length[4];
+  int64_t dx;
+  int64_t dy;
+};
+
 // Takes word `w` of `window` as a number whose digits read `read`: sets
-// `value` and echoes its text at `out` (moved past it).
-// Returns a word below 2^32 just when the number is plain and in range:
-// its digits all are digits, no fewer than its count's least plain
+// `value`. Returns a word below 2^32 just when the number is plain and in
+// range: its digits all are digits, no fewer than its count's least plain
 // magnitude (kLeast), and its value offset by 2^31 below 2^32.
-GRID_DISTANCE_INLINE uint64_t take_number(const char* window, const Word& w,
-                                          kernels::Digits read, char*& out,
+GRID_DISTANCE_INLINE uint64_t take_number(const Word& w, kernels::Digits read,
                                           int64_t& value) {
   const uint64_t sign = 0 - static_cast<uint64_t>(w.negative);
   value = static_cast<int64_t>((read.value ^ sign) - sign);
-  // Plain text is already the value's canonical form: echo it as typed.
-  std::memcpy(out, window + w.start, kLoad);
-  out += w.length;
   return (static_cast<uint64_t>(value) + (uint64_t{1} << 31)) |
          (read.value - kLeast[w.negative][w.count]) | read.not_all;
 }
 
-// Takes the next two words of `window` as numbers, with fixed piece
-// kBetween of F written between their echoes; `end` is set to the end of the
-// second. As take_number.
-template <class Kernel, Format F, int kBetween>
-GRID_DISTANCE_INLINE uint64_t take_pair(const char* window, uint64_t minus,
-                                        Words& words, char*& out,
-                                        int64_t* value, unsigned& end) {
-  const Word a = next_word<Kernel>(window, minus, words);
-  const Word b = next_word<Kernel>(window, minus, words);
+// Takes the next two words of `t.window` as numbers k and k + 1 of cycle
+// `t`, keeping their places. As take_number.
+template <class Kernel>
+GRID_DISTANCE_INLINE uint64_t take_pair(uint64_t minus, Words& words, Taken& t,
+                                        int k, int64_t* value) {
+  const Word a = next_word<Kernel>(t.window, minus, words);
+  const Word b = next_word<Kernel>(t.window, minus, words);
+  t.start[k] = a.start;
+  t.length[k] = a.length;
+  t.start[k + 1] = b.start;
+  t.length[k + 1] = b.length;
   const kernels::DigitsPair read =
-      Kernel::digits_pair(window + a.end, a.count, window + b.end, b.count);
-  uint64_t range = take_number(window, a, read.first, out, value[0]);
-  out = put_fixed<F, kBetween>(out);
-  range |= take_number(window, b, read.second, out, value[1]);
-  end = b.end;
-  return range;
+      Kernel::digits_pair(t.window + a.end, a.count, t.window + b.end, b.count);
+  return take_number(a, read.first, value[0]) |
+         take_number(b, read.second, value[1]);
 }
-
 // The place of the highest set bit of a non-zero value.
 unsigned highest_bit(uint32_t v) {
 #if defined(__GNUC__)
@@ -401,14 +396,9 @@ GRID_DISTANCE_INLINE char* put_magnitude(char* out, const M& m, unsigned k) {
   }
 }
 
-// Writes everything format F writes for the cycle at `in`, its frame's
-// lengths known at compile time, and returns the end of it, with `in` moved
-// to the end of the cycle's last number; or returns null, having written
-// what no one will commit, when the cycle is not plain and whole in the
-// window at `in`.
-template <class Kernel, Format F, Layout::Kind K>
-GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
-                                       char separator) {
+// Takes the cycle at `in`, reading only.
+template <class Kernel, Layout::Kind K>
+GRID_DISTANCE_INLINE Taken take_cycle(const char* in, char separator) {
   kernels::Classes classes{};
   uint64_t split;
   if constexpr (Kernel::kClassifies) {
@@ -420,36 +410,63 @@ GRID_DISTANCE_INLINE char* write_cycle(const char*& in, char* out,
   if constexpr (K == Layout::kFields) {
     split |= Kernel::bytes_equal(in, separator);
   }
-  Words words = words_of(split);
+  const Words words = words_of(split);
   const uint64_t fourth = fourth_end(words.ends);
-  if (fourth == 0) return nullptr;
+  if (fourth == 0) return {};
   if constexpr (K != Layout::kWords) {
-    if (!one_record<Kernel, K>(in, words, separator)) return nullptr;
+    if (!one_record<Kernel, K>(in, words, separator)) return {};
   }
   // The cycle's bytes are those below the end of its fourth word.
   if constexpr (Kernel::kClassifies) {
     if ((wrong_bytes(classes, split, words.starts) & (fourth - 1)) != 0) {
-      return nullptr;
+      return {};
     }
   }
+  Taken t;
+  t.window = in;
   int64_t value[4];
-  unsigned end;
-  const uint64_t minus = classes.minus;
-  out = put_fixed<F, 0>(out);
+  Words left = words;
   // Each pair is told plain at once, which leaves fewer values to keep.
-  if (take_pair<Kernel, F, 1>(in, minus, words, out, value, end) >> 32) {
-    return nullptr;
-  }
-  out = put_fixed<F, 2>(out);
-  if (take_pair<Kernel, F, 3>(in, minus, words, out, value + 2, end) >> 32) {
-    return nullptr;
-  }
-  in += end;
+  if (take_pair<Kernel>(classes.minus, left, t, 0, value) >> 32) return {};
+  if (take_pair<Kernel>(classes.minus, left, t, 2, value + 2) >> 32) return {};
+  t.plain = true;
+  t.dx = value[2] - value[0];
+  t.dy = value[1] - value[3];
+  return t;
+}
 
-  const int64_t dx = value[2] - value[0];
-  const int64_t dy = value[1] - value[3];
-  const Integer x = integer_of(dx);
-  const Integer y = integer_of(dy);
+// Echoes number k of cycle `t` at `out` (moved past it): plain text is
+// already the value's canonical form, copied as typed.
+GRID_DISTANCE_INLINE void echo(const Taken& t, int k, char*& out) {
+  std::memcpy(out, t.window + t.start[k], kLoad);
+  out += t.length[k];
+}
+
+// Writes what format F writes for cycle `t` up to its path: the fixed pieces
+// 0 to 3 and its numbers' echoes; returns the end of it, and sets `end` to
+// the end of the cycle's fourth number in the input.
+template <Format F>
+GRID_DISTANCE_INLINE char* put_numbers(const Taken& t, char* out,
+                                       const char*& end) {
+  end = t.window + t.start[3] + t.length[3];
+  out = put_fixed<F, 0>(out);
+  echo(t, 0, out);
+  out = put_fixed<F, 1>(out);
+  echo(t, 1, out);
+  out = put_fixed<F, 2>(out);
+  echo(t, 2, out);
+  out = put_fixed<F, 3>(out);
+  echo(t, 3, out);
+  return out;
+}
+
+// Writes what format F writes for cycle `t` from its path on: the fixed
+// pieces 4 to 7 with the path's components and the distance; returns the
+// end of it.
+template <class Kernel, Format F>
+GRID_DISTANCE_INLINE char* put_path(const Taken& t, char* out) {
+  const Integer x = integer_of(t.dx);
+  const Integer y = integer_of(t.dy);
   const auto magnitudes = magnitudes_of<Kernel>(x, y);
   // Each component as a plain integer: its sign written without a branch,
   // then its magnitude.
@@ -484,7 +501,13 @@ bool room(const char* in, const char* in_end, char* out, char* out_end) {
 // The first cycles of a run, while fewer than kBehind bytes of it lie
 // behind the window, whose digits a kernel may weigh from bytes before
 // where the run starts, are taken from a copy of the window with room
-// before it.
+// before it. The rest are taken one ahead: each cycle is taken before the
+// path of the one before is written. A path waits on a long chain of work
+// from its digits, and the processor retires instructions in order, so a
+// path written right after its own numbers were taken would hold up all
+// that follows it; taken one ahead, its inputs are ready when its
+// instructions come. (It cannot be written after the next cycle's numbers:
+// its padding lands where they go.)
 template <class Kernel, Format F, Layout::Kind K>
 Stop run_as(const char* in, const char* in_end, char* out, char* out_end,
             char separator) {
@@ -493,21 +516,28 @@ Stop run_as(const char* in, const char* in_end, char* out, char* out_end,
          room(in, in_end, out, out_end)) {
     char copy[kBehind + kWindow + kReach] = {};
     std::memcpy(copy + kBehind, in, kWindow + kReach);
-    const char* window = copy + kBehind;
-    char* const end = write_cycle<Kernel, F, K>(window, out, separator);
-    if (end == nullptr) return {in, out};
-    in += window - (copy + kBehind);
-    out = end;
+    const Taken taken = take_cycle<Kernel, K>(copy + kBehind, separator);
+    if (!taken.plain) return {in, out};
+    const char* end;
+    out = put_path<Kernel, F>(taken, put_numbers<F>(taken, out, end));
+    in += end - (copy + kBehind);
   }
   if (!room(in, in_end, out, out_end)) return {in, out};
   // The last places where a cycle may start, now that there is room for one.
   const char* const in_last = in_end - (kWindow + kReach);
   const char* const out_last = out_end - kRoom;
-  do {
-    char* const end = write_cycle<Kernel, F, K>(in, out, separator);
-    if (end == nullptr) break;
-    out = end;
-  } while (in <= in_last && out <= out_last);
+  Taken taken = take_cycle<Kernel, K>(in, separator);
+  if (!taken.plain) return {in, out};
+  out = put_numbers<F>(taken, out, in);
+  for (;;) {
+    // `taken` is written up to its path, and ends at `in`.
+    const Taken next =
+        in <= in_last ? take_cycle<Kernel, K>(in, separator) : Taken{};
+    out = put_path<Kernel, F>(taken, out);
+    if (!next.plain || out > out_last) break;
+    out = put_numbers<F>(next, out, in);
+    taken = next;
+  }
   return {in, out};
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -296,6 +297,58 @@ TEST(FastLaneTest, PathsOfEveryLength) {
   EXPECT_EQ(lane.out, "0\t0\t0\t0\t0\t0\t0\n" + expected_tsv);
   EXPECT_EQ(lane, run(input, 4096, false, tsv));
   EXPECT_EQ(run(input, 4096, true), run(input, 4096, false));
+}
+
+// With the output's room cut at every size: the lane writes the whole
+// cycles that fit, each as with room to spare, stops right after the last
+// of them in the input, begins a cycle just when at least the room a cycle
+// may need is left, and writes nothing past the room's end.
+TEST(FastLaneTest, StopsWhereTheOutputHasNoRoomForACycle) {
+  const std::string room(fast_lane::kWindow + fast_lane::kReach, '\n');
+  std::string cycles;
+  std::vector<std::size_t> ends = {0};  // after each cycle's fourth number
+  for (int64_t i = 0; i < 12; ++i) {
+    if (i > 0) cycles += "\n";
+    cycles += std::to_string(i * 7 - 40) + " " +
+              std::to_string(2147483647 - i * 123456789) + "\n" +
+              std::to_string(-2147483648 + i * i * 9999999) + " " +
+              std::to_string(i % 3);
+    ends.push_back(cycles.size());
+  }
+  const std::string input = cycles + room;
+  for (const Format format :
+       {Format::kDialogue, Format::kTsv, Format::kCsv, Format::kJson}) {
+    std::vector<std::string> written;  // by the first k cycles
+    for (const std::size_t end : ends) {
+      std::size_t taken = 0;
+      written.push_back(
+          lane_output(cycles.substr(0, end) + room, &taken, format));
+      ASSERT_EQ(taken, end);
+    }
+    const std::size_t guard = 64;
+    for (std::size_t size = 0; size <= written.back().size() + fast_lane::kRoom;
+         ++size) {
+      std::vector<char> out(size + guard, '#');
+      const fast_lane::Stop stop =
+          fast_lane::run(input.data(), input.data() + input.size(), out.data(),
+                         out.data() + size, format);
+      const std::size_t k = static_cast<std::size_t>(
+          std::find(ends.begin(), ends.end(),
+                    static_cast<std::size_t>(stop.in - input.data())) -
+          ends.begin());
+      ASSERT_LT(k, ends.size()) << "size " << size;
+      EXPECT_EQ(std::string(out.data(), stop.out), written[k]) << size;
+      // Each cycle is begun only with kRoom left, and then it is.
+      if (k > 0) {
+        EXPECT_GE(size - written[k - 1].size(), fast_lane::kRoom) << size;
+      }
+      if (k + 1 < ends.size()) {
+        EXPECT_LT(size - written[k].size(), fast_lane::kRoom) << size;
+      }
+      EXPECT_EQ(std::string(out.data() + size, guard), std::string(guard, '#'))
+          << size;
+    }
+  }
 }
 
 // What the lane writes for a cycle, in each format.
