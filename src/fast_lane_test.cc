@@ -95,12 +95,15 @@ TEST(FastLaneTest, TakesOnlyPlainCycles) {
       {"3 4 6 :2", false},
   };
   for (const auto& c : cases) {
-    // The first cycle is always taken; the second only when plain.
-    const std::string first = "1 1 1 1";
-    std::size_t taken = 0;
-    lane_output(first + " " + c.cycle + " " + room, &taken);
-    EXPECT_EQ(taken, first.size() + (c.taken ? 1 + c.cycle.size() : 0))
-        << c.cycle;
+    // The cycles before are always taken; the case only when plain. After
+    // one cycle it is among the first of a run (taken from a copy of the
+    // window), after three among the rest.
+    for (const std::string before : {"1 1 1 1", "1 1 1 1 2 2 2 2 3 3 3 3"}) {
+      std::size_t taken = 0;
+      lane_output(before + " " + c.cycle + " " + room, &taken);
+      EXPECT_EQ(taken, before.size() + (c.taken ? 1 + c.cycle.size() : 0))
+          << before << " | " << c.cycle;
+    }
   }
 }
 
