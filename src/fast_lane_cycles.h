@@ -289,6 +289,7 @@ GRID_DISTANCE_INLINE uint64_t take_pair(uint64_t minus, Words& words, Taken& t,
   return take_number(a, read.first, value[0]) |
          take_number(b, read.second, value[1]);
 }
+
 // The place of the highest set bit of a non-zero value.
 unsigned highest_bit(uint32_t v) {
 #if defined(__GNUC__)
