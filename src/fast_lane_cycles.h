@@ -261,10 +261,10 @@ struct Taken {
   int64_t dy;
 };
 
-// Takes word `w` of `window` as a number whose digits read `read`: sets
-// `value`. Returns a word below 2^32 just when the number is plain and in
-// range: its digits all are digits, no fewer than its count's least plain
-// magnitude (kLeast), and its value offset by 2^31 below 2^32.
+// Takes word `w` as a number whose digits read `read`: sets `value`. Returns a
+// word below 2^32 just when the number is plain and in range: its digits all
+// are digits, no fewer than its count's least plain magnitude (kLeast), and its
+// value offset by 2^31 below 2^32.
 GRID_DISTANCE_INLINE uint64_t take_number(const Word& w, kernels::Digits read,
                                           int64_t& value) {
   const uint64_t sign = 0 - static_cast<uint64_t>(w.negative);
@@ -411,7 +411,7 @@ GRID_DISTANCE_INLINE Taken take_cycle(const char* in, char separator) {
   if constexpr (K == Layout::kFields) {
     split |= Kernel::bytes_equal(in, separator);
   }
-  const Words words = words_of(split);
+  Words words = words_of(split);
   const uint64_t fourth = fourth_end(words.ends);
   if (fourth == 0) return {};
   if constexpr (K != Layout::kWords) {
@@ -426,10 +426,9 @@ GRID_DISTANCE_INLINE Taken take_cycle(const char* in, char separator) {
   Taken t;
   t.window = in;
   int64_t value[4];
-  Words left = words;
   // Each pair is told plain at once, which leaves fewer values to keep.
-  if (take_pair<Kernel>(classes.minus, left, t, 0, value) >> 32) return {};
-  if (take_pair<Kernel>(classes.minus, left, t, 2, value + 2) >> 32) return {};
+  if (take_pair<Kernel>(classes.minus, words, t, 0, value) >> 32) return {};
+  if (take_pair<Kernel>(classes.minus, words, t, 2, value + 2) >> 32) return {};
   t.plain = true;
   t.dx = value[2] - value[0];
   t.dy = value[1] - value[3];

@@ -341,7 +341,8 @@ TEST(FastLaneTest, StopsWhereTheOutputHasNoRoomForACycle) {
           ends.begin());
       ASSERT_LT(k, ends.size()) << "size " << size;
       EXPECT_EQ(std::string(out.data(), stop.out), written[k]) << size;
-      // Each cycle is begun only with kRoom left, and then it is.
+      // Its last cycle was begun with at least kRoom left; the next one
+      // was not, for want of it.
       if (k > 0) {
         EXPECT_GE(size - written[k - 1].size(), fast_lane::kRoom) << size;
       }
