@@ -85,6 +85,9 @@ class TerminalTest(unittest.TestCase):
     def test_one_number_per_line_waits_without_a_prompt(self):
         self.screen.wait_for_text(FIRST)
         for number in ["3", "4"]:
+            # Typed ahead, before the line editor holds the terminal again,
+            # a key would be echoed twice: by the terminal and by the editor.
+            self.wait_until_blocked()
             self.screen.enter(number)
             self.screen.wait_for_text(FIRST + " " + number if number == "3"
                                       else "\n4")
