@@ -11,6 +11,8 @@ alternating rounds:
   cat|cat     cat report | cat > /dev/null          (floor: the bytes through a pipe)
   awk         an awk one-liner writing the same reports
   baseline    the straightforward tied-stream program
+  start-up    grid-distance < an empty file > /dev/null, against
+  cat-start   cat on the same (what starting a process costs at all)
   tsv         grid-distance --format=tsv < input > /dev/null
   awk-tsv     an awk one-liner writing the same tsv
   lines       grid-distance --format=tsv --no-header < pairs > /dev/null,
@@ -300,12 +302,17 @@ def main():
             "awk-tsv": ["awk", AWK_TSV],
             "lines": [program, "--format=tsv", "--no-header"],
             "parallel": parallel,
+            "start-up": [program],
+            "cat-start": ["cat"],
         }
         commands.update({name: c for name, (c, _) in records_in.items()})
         # cat reads a copy of the report written just before the rounds: an
         # older file's pages may have left the cache, which moves the floor.
         shutil.copyfile(path("report"), path("fresh-report"))
-        inputs = {"lines": path("pairs"), "parallel": path("pairs")}
+        # Start-up: each on empty input.
+        open(path("empty"), "wb").close()
+        inputs = {"lines": path("pairs"), "parallel": path("pairs"),
+                  "start-up": path("empty"), "cat-start": path("empty")}
         inputs.update({name: path(source)
                        for name, (_, source) in records_in.items()})
         cpu = {name: [] for name in commands}
@@ -367,6 +374,10 @@ def main():
               f"{ratio('program', 'cat', fastest):.2f}x "
               f"({fastest['program'] * 1000:.1f} against "
               f"{fastest['cat'] * 1000:.1f} ms)")
+        print(f"start-up, on empty input: program "
+              f"{cpu_m['start-up'] * 1000:.2f} ms, cat "
+              f"{cpu_m['cat-start'] * 1000:.2f} ms of CPU "
+              f"({ratio('start-up', 'cat-start', cpu_m):.2f}x)")
         print(f"--input=json: {args.cycles / cpu_m['in-json'] / 1e6:.2f} M "
               f"records/s of CPU (aim: at least 2)")
         spread = max(w / statistics.median(wall["program"])
@@ -380,7 +391,6 @@ def main():
         counted = min(args.cycles, args.counted_cycles)
         with open(path("input"), "rb") as i, open(path("counted"), "wb") as o:
             o.write(b"".join(i.read().splitlines(keepends=True)[:4 * counted]))
-        open(path("empty"), "wb").close()
         used, here = kernels(program)
         for kernel in [used] + [k for k in here if k != used]:
             try:

@@ -28,6 +28,9 @@ class BenchSmokeTest(unittest.TestCase):
         self.assertIn("parallel vs one process: CPU", result.stdout)
         self.assertIn("every input format and Miller write the same "
                       "records: yes", result.stdout)
+        self.assertRegex(result.stdout, r"start-up, on empty input: program "
+                         r"\d+\.\d\d ms, cat \d+\.\d\d ms of CPU "
+                         r"\(\d+\.\d\dx\)\n")
         self.assertIn("--input=json: ", result.stdout)
         self.assertIn("round trip through pipes", result.stdout)
         # valgrind runs every build but AddressSanitizer's.

@@ -23,6 +23,13 @@ def run(command, **kwargs):
                           timeout=600, **kwargs)
 
 
+def needed(program):
+    """The shared libraries a program names in its dynamic section."""
+    dynamic = run(["readelf", "-d", program], check=True).stdout
+    return [line.split("[", 1)[1].split("]", 1)[0]
+            for line in dynamic.splitlines() if "(NEEDED)" in line]
+
+
 class SetupTest(unittest.TestCase):
     def setUp(self):
         scratch = tempfile.TemporaryDirectory()
@@ -50,10 +57,18 @@ class SetupTest(unittest.TestCase):
                 built = run(["cmake", "--build", tree])
                 self.assertEqual(built.returncode, 0, built.stdout)
                 self.assertNotIn("warning:", built.stdout)
-                result = subprocess.run([os.path.join(tree, "grid-distance")],
-                                        input=EXAMPLE_IN, capture_output=True,
-                                        timeout=60)
+                program = os.path.join(tree, "grid-distance")
+                result = subprocess.run([program], input=EXAMPLE_IN,
+                                        capture_output=True, timeout=60)
                 self.assertEqual(result.stdout, EXAMPLE_OUT)
+                # The C++ runtime is linked in; the C library stays shared.
+                self.assertIn("C++ runtime: static", configured.stdout)
+                libraries = needed(program)
+                self.assertIn("libc.so.6", libraries)
+                for runtime in ["libstdc++", "libgcc_s"]:
+                    self.assertFalse(
+                        any(n.startswith(runtime) for n in libraries),
+                        libraries)
 
     def test_tests_asked_for_without_googletest_fail_clearly(self):
         _, configured = self.configure(
@@ -216,9 +231,13 @@ class SetupTest(unittest.TestCase):
         # The binary is linked with GNU Readline: its licence is stated.
         self.assertIn("Files: usr/bin/grid-distance", copyright)
         self.assertIn("License: GPL-3+", copyright)
-        result = subprocess.run(
-            [os.path.join(unpacked, "usr", "bin", "grid-distance")],
-            input=EXAMPLE_IN, capture_output=True, timeout=60)
+        # A distribution's package keeps the shared C++ runtime, which the
+        # system's updates reach.
+        program = os.path.join(unpacked, "usr", "bin", "grid-distance")
+        self.assertIn("libstdc++.so.6", needed(program))
+        self.assertIn("libstdc++6", control)
+        result = subprocess.run([program], input=EXAMPLE_IN,
+                                capture_output=True, timeout=60)
         self.assertEqual(result.stdout, EXAMPLE_OUT)
         page = os.path.join(unpacked, "usr/share/man/man1/grid-distance.1.gz")
         with gzip.open(page) as f:
