@@ -343,6 +343,12 @@ def main():
                   f"{wall_m[name] * 1000:9.1f} "
                   f"{cpu_m[name] / args.cycles * 1e9:15.1f}")
 
+        # The floor moves with the machine: how fast its kernel copies a
+        # file's cached pages, which the program's own work does not follow.
+        if cpu_m["cat"] > 0:
+            print(f"cat reads the report at "
+                  f"{report_bytes / cpu_m['cat'] / 1e9:.1f} GB/s of CPU")
+
         def ratio(a, b, times):
             return times[a] / times[b] if times[b] > 0 else float("inf")
 

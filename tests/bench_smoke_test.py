@@ -22,6 +22,8 @@ class BenchSmokeTest(unittest.TestCase):
                       result.stdout)
         self.assertIn("parallel writes the same records: yes", result.stdout)
         self.assertIn("program vs cat > /dev/null: CPU", result.stdout)
+        self.assertRegex(result.stdout,
+                         r"cat reads the report at \d+\.\d GB/s of CPU\n")
         self.assertRegex(result.stdout, r"program vs cat > /dev/null, fastest "
                          r"rounds: CPU \d+\.\d\dx \(\d+\.\d against "
                          r"\d+\.\d ms\)\n")
