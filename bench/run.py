@@ -339,9 +339,11 @@ def main():
               ("yes" if not same_records else "NO: " + ", ".join(same_records)))
         print(f"  {'':9} {'CPU ms':>9} {'wall ms':>9} {'ns/cycle (CPU)':>15}")
         for name in commands:
+            # A start on empty input runs no cycle.
+            per_cycle = ("" if inputs.get(name) == path("empty") else
+                         f"{cpu_m[name] / args.cycles * 1e9:15.1f}")
             print(f"  {name:9} {cpu_m[name] * 1000:9.1f} "
-                  f"{wall_m[name] * 1000:9.1f} "
-                  f"{cpu_m[name] / args.cycles * 1e9:15.1f}")
+                  f"{wall_m[name] * 1000:9.1f} {per_cycle}".rstrip())
 
         # The floor moves with the machine: how fast its kernel copies a
         # file's cached pages, which the program's own work does not follow.
