@@ -101,15 +101,18 @@ void read_number(Input& in, CoordinateRead& read, bool locate) {
     if (magnitude <= kLimit) magnitude = magnitude * 10 + (digit - '0');
   });
   set_value(read, negative, magnitude);
-  if (read.status == CoordinateRead::kValue) return;
-  word.locate();
-  // Too large, and the word goes on ("99999999999.5"): it is no whole
-  // number at all, and the whole of it is rejected.
   c = word.peek();
-  if (c >= 0 && !is_space(c)) {
-    word.take_while([](char b) { return !is_space(b); }, [](char) {});
-    read.status = CoordinateRead::kNotNumber;
-  }
+  // A number ends at white space or the end of the input, or at a sign,
+  // which begins the next number ("5-3" is 5 and -3). Any other byte makes
+  // the whole word something else ("4.5", "4e2", "4,5", "4abc"), rejected
+  // whole: none of it is taken as a number. A number too large is no
+  // number either way, and goes on over a sign too ("99999999999-1").
+  const bool in_range = read.status == CoordinateRead::kValue;
+  if (!in_range) word.locate();  // an error line names its place
+  if (c < 0 || is_space(c) || (in_range && (c == '+' || c == '-'))) return;
+  word.locate();
+  word.take_while([](char b) { return !is_space(b); }, [](char) {});
+  read.status = CoordinateRead::kNotNumber;
 }
 
 }  // namespace

@@ -33,9 +33,11 @@ struct CoordinateRead {
 };
 
 // Reads one coordinate: white space skipped across lines, then an optional
-// + or - directly followed by decimal digits, in the 32-bit range. The byte
-// that ends the number stays in the input, so "5-3" reads as 5 and then -3.
-// Rejected text is consumed up to the next white space.
+// + or - directly followed by decimal digits, in the 32-bit range, ended by
+// white space, the end of the input or a sign. A sign that ends it stays in
+// the input, so "5-3" reads as 5 and then -3; any other byte right after
+// the digits makes the whole word rejected text ("4.5"), of which nothing
+// is taken. Rejected text is consumed up to the next white space.
 // Fills `read` in place (every field that matters for its status); with
 // `locate`, the place of a value too.
 void read_coordinate(Input& in, CoordinateRead& read, bool locate = false);

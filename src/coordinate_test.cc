@@ -61,11 +61,14 @@ TEST(CoordinateTest, Reads) {
       {"99999999999999999999999999999999999999",
        {"range:99999999999999999999999999999999..."}},
       {"abc 1 2\n3", {"bad:abc", "3"}},
-      {"12abc\n3", {"12", "bad:abc", "3"}},
+      {"12abc\n3", {"bad:12abc", "3"}},
       {"- 5\n+\n-x\n1", {"bad:-", "bad:+", "bad:-x", "1"}},
-      {"3.5\n", {"3", "bad:.5"}},
-      {"0x1f\n", {"0", "bad:x1f"}},
-      {"1,000\n", {"1", "bad:,000"}},
+      {"3.5\n", {"bad:3.5"}},
+      {"1 2 3 4.5\n", {"1", "2", "3", "bad:4.5"}},
+      {"4e2 4%\n4\x80\n4", {"bad:4e2", "bad:4\x80", "4"}},
+      {"1-2+3-x\n", {"1", "-2", "3", "bad:-x"}},
+      {"0x1f\n", {"bad:0x1f"}},
+      {"1,000\n", {"bad:1,000"}},
       {std::string("\0\x1b[2J 4\n", 8), {std::string("bad:\0\x1b[2J", 9)}},
       {std::string(100, 'z'), {"bad:" + std::string(32, 'z') + "..."}},
       {"", {}},
@@ -87,8 +90,8 @@ TEST(CoordinateTest, Reads) {
 // dialogue needs to quote a rejected word whole.
 TEST(CoordinateTest, KeepsTextAsTypedAndWhetherItIsJoined) {
   for (const std::size_t piece : {1, 1 << 20}) {
-    Input in(memory_source("+007 12x\n-3", piece), 5);
-    const std::string seen[] = {"+007", "12", "x", "-3"};
+    Input in(memory_source("+007 12-x\n-3", piece), 5);
+    const std::string seen[] = {"+007", "12", "-x", "-3"};
     const bool joined[] = {true, false, true, false};
     for (int i = 0; i < 4; ++i) {
       const CoordinateRead read = read_coordinate(in);

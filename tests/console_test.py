@@ -567,10 +567,38 @@ class WholeWordTest(unittest.TestCase):
                 self.assertTrue(result.stdout.endswith(EXAMPLE + P1 + b"\n"))
 
     def test_word_after_a_report_starts_at_the_rejected_byte(self):
-        result = run(b"3 4 6 2x\n")
+        # A sign ends the number before it, which completes the pair.
+        result = run(b"3 4 6 2-x\n")
         self.assertEqual(result.stdout,
                          P1 + P2 + EXAMPLE + P1 + P1 + b"\n")
-        self.assertEqual(result.stderr, not_coordinate(b'"x"'))
+        self.assertEqual(result.stderr, not_coordinate(b'"-x"'))
+
+    def test_no_number_is_taken_from_a_longer_word(self):
+        # The last coordinate of a pair followed by anything but white
+        # space or a sign: the pair as written is skipped, in every format,
+        # and nothing of it is reported.
+        for word in [b"4.5", b"4e2", b"4,5", b"4abc", b"4%", b"4\x00"]:
+            quote = b'"' + word.replace(b"\x00", b"\\x00") + b'"'
+            error = not_coordinate(quote, 1, more=0) + not_coordinate(
+                quote, 3, pair=2)
+            for args, kept in [((), EXAMPLE),
+                               (("--format=csv", "--no-header"),
+                                b"3,4,6,2,3,2,3\n")]:
+                with self.subTest(word=word, args=args):
+                    result = run(b"1 2 3 " + word + b"\n1 2\n3 " + word +
+                                 b"\n3 4 6 2\n", args)
+                    self.assertEqual(result.stderr, error)
+                    self.assertEqual(result.returncode, 1)
+                    if not args:
+                        self.assertEqual(result.stdout,
+                                         P1 + P2 + P1 + P2 + P1 + P2 + kept +
+                                         P1 + b"\n")
+                    else:
+                        self.assertEqual(result.stdout, kept)
+        # A sign still begins the next number.
+        result = run(b"1 2 3 4-5 6 7\n", ("--format=csv", "--no-header"))
+        self.assertEqual(result.stdout, b"1,2,3,4,2,-2,2\n")
+        self.assertEqual(result.stderr, ended_inside(1))
 
 
 class LocaleTest(unittest.TestCase):
