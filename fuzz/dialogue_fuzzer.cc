@@ -157,11 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   expect::check_any(r.out, r.err, r.status, c.style);
   std::string expected;
   int expected_status = 0;
-  if (expect::model_of_valid_input(
-          expect::joined_sources(c.parts, c.style.terminal), expected,
-          expected_status)) {
+  long expected_errors = 0;
+  if (expect::model_of_input(expect::joined_sources(c.parts, c.style.terminal),
+                             c.style.terminal, expected, expected_status,
+                             expected_errors)) {
     check(r.out == expected, "output differs from the model", r.out);
     check(r.status == expected_status, "status differs from the model", r.err);
+    check(expect::error_lines(r.err) == expected_errors,
+          "error lines differ from the model", r.err);
   }
 
   // The general path alone, the reference for the fast lane, writes the same

@@ -310,39 +310,69 @@ inline std::string joined_sources(const std::vector<std::string_view>& parts,
   return joined;
 }
 
-// For input made only of white space and valid numbers: the exact output.
-inline bool model_of_valid_input(std::string_view in, std::string& out,
-                                 int& status) {
-  std::vector<int64_t> numbers;
+// How many error lines `err` holds.
+inline long error_lines(std::string_view err) {
+  long lines = 0;
+  constexpr std::string_view kName = "grid-distance: ";
+  for (std::size_t at = 0; at < err.size();) {
+    lines += err.substr(at, kName.size()) == kName;
+    const std::size_t end = err.find('\n', at);
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The exact output and status for input of white space, numbers and other
+// words, on its own rules: a word is a number when it is an optional sign
+// and digits in range, ended by white space, the end, or a sign that begins
+// the next word; any other word is rejected whole. Not typed at a
+// terminal, a rejected word skips the pair it is in and the rest of its
+// line. `errors` is how many error lines the run writes. False where the
+// model does not say: rejected text at a terminal (asked again), and input
+// holding a NUL byte (which may make a source a binary file).
+inline bool model_of_input(std::string_view in, bool terminal, std::string& out,
+                           int& status, long& errors) {
+  if (in.find('\0') != std::string_view::npos) return false;
+  out.clear();
+  errors = 0;
+  std::vector<int64_t> pair;
+  bool first_report = true;
   std::size_t i = 0;
-  while (i < in.size()) {
-    if (is_space(in[i])) {
-      ++i;
-      continue;
-    }
-    bool negative = false;
-    if (in[i] == '+' || in[i] == '-') negative = in[i++] == '-';
-    if (i == in.size() || !is_digit(in[i])) return false;
+  while (true) {
+    while (i < in.size() && is_space(in[i])) ++i;
+    if (pair.empty()) out += kFirst;
+    if (i == in.size()) break;
+    const bool negative = in[i] == '-';
+    if (in[i] == '+' || in[i] == '-') ++i;
     int64_t value = 0;
+    const std::size_t digits = i;
     while (i < in.size() && is_digit(in[i])) {
-      value = value * 10 + (in[i++] - '0');
-      if (value > (int64_t{1} << 31)) return false;
+      if (value <= (int64_t{1} << 31)) value = value * 10 + (in[i] - '0');
+      ++i;
     }
     value = negative ? -value : value;
-    if (value > INT32_MAX) return false;
-    numbers.push_back(value);
+    const bool in_range = value >= INT32_MIN && value <= INT32_MAX;
+    const bool ends = i == in.size() || is_space(in[i]) ||
+                      (in_range && (in[i] == '+' || in[i] == '-'));
+    if (i == digits || !ends || !in_range) {
+      if (terminal) return false;
+      while (i < in.size() && in[i] != '\n') ++i;
+      ++errors;
+      pair.clear();
+      continue;
+    }
+    pair.push_back(value);
+    if (pair.size() == 2) out += kSecond;
+    if (pair.size() == 4) {
+      out += report_model(pair.data(), first_report);
+      first_report = false;
+      pair.clear();
+    }
   }
-  out.clear();
-  std::size_t k = 0;
-  for (; k + 4 <= numbers.size(); k += 4) {
-    out += kFirst;
-    out += kSecond;
-    out += report_model(&numbers[k], k == 0);
-  }
-  out += kFirst;
-  if (numbers.size() - k >= 2) out += kSecond;
   out += "\n";
-  status = numbers.size() == k ? 0 : 1;
+  if (!pair.empty()) ++errors;  // the input ended inside a pair
+  status = errors == 0 ? 0 : 1;
   return true;
 }
 

@@ -108,6 +108,11 @@ class TerminalTest(unittest.TestCase):
              [FIRST, SECOND]),
             ("a rejected line is reported and asked again", ["abc 5"],
              [FIRST + " abc 5", not_coordinate('"abc"'), FIRST]),
+            # A number that goes on into other text is no number: the point
+            # as typed is asked again, none of it kept.
+            ("a longer word is no number", ["3 4x", "3 4", "6 2"],
+             [FIRST + " 3 4x", not_coordinate('"4x"'), FIRST + " 3 4", "",
+              SECOND + " 6 2", "", "Point 1 : (3 , 4)"]),
         ]
         for what, typed, screen in cases:
             with self.subTest(what):
