@@ -138,9 +138,7 @@ bool in_table(const CodeRange (&ranges)[N], uint32_t c) {
   return after != std::begin(ranges) && c <= after[-1].last;
 }
 
-bool plain_ascii(unsigned char c, bool quoting) {
-  return c >= 0x20 && c < 0x7f && !(quoting && (c == '"' || c == '\\'));
-}
+bool plain_ascii(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 
 // \uXXXX, or \UXXXXXXXX beyond the first plane, as Python and JSON write a
 // character: the reader learns which character it is without decoding bytes.
@@ -153,47 +151,46 @@ void append_code_point(std::string& out, uint32_t c) {
   }
 }
 
-// The character at the start of `text`, as the locale decodes it: its
-// length (0 when the bytes are no valid character, -1 when `text` ends
-// inside what could still become one), its code point, and whether it is
-// shown as it is: printable, at least a column wide and visible (not a
-// format character or a filler, which the C library may call printable and
-// give a width), and when `quoting`, not taken for a blank, a sign or a
-// digit.
+// The character at the start of `text`: its length (0 when the bytes are
+// no valid character, -1 when `text` ends inside what could still become
+// one), its code point, and whether it is shown as it is: printable, at
+// least a column wide and visible (not a format character or a filler,
+// which the C library may call printable and give a width), and when
+// `quoting`, not taken for a blank, a sign or a digit. The bytes are
+// decoded by the program's own strict rules (wide_text.h), not by the C
+// library's, which takes the old five- and six-byte forms and code points
+// beyond U+10FFFF: only a Unicode scalar value in its shortest form is a
+// character here. The locale only says which characters print.
 struct Decoded {
   int length = 0;
   uint32_t code = 0;
   bool shown = false;
 };
 
-Decoded decode(std::string_view text, bool quoting) {
+bool printable_here(uint32_t code) {
 #ifdef _WIN32
   // Text is UTF-8 inside the program on Windows, whatever the code page,
   // and the C library classifies UTF-16 units only: characters beyond the
   // first plane are shown unless a table escapes them.
+  return code > 0xFFFF || std::iswprint(static_cast<std::wint_t>(code));
+#else
+  static_assert(sizeof(wchar_t) >= 4, "a wide character holds a code point");
+  const auto wide = static_cast<wchar_t>(code);
+  bool shown = std::iswprint(static_cast<std::wint_t>(wide)) != 0;
+#if defined(__unix__) || defined(__APPLE__)
+  shown = shown && ::wcwidth(wide) >= 1;
+#endif
+  return shown;
+#endif
+}
+
+Decoded decode(std::string_view text, bool quoting) {
   const wide_text::Utf8Character c = wide_text::decode_utf8(text);
   if (c.length <= 0) return {c.length};
   Decoded d{c.length, c.code, false};
-  d.shown =
-      (c.code > 0xFFFF || std::iswprint(static_cast<std::wint_t>(c.code))) &&
-      !in_table(kInvisible, d.code) &&
-      !(quoting && in_table(kLookalike, d.code));
+  d.shown = printable_here(c.code) && !in_table(kInvisible, c.code) &&
+            !(quoting && in_table(kLookalike, c.code));
   return d;
-#else
-  std::mbstate_t state{};
-  wchar_t wc = 0;
-  const std::size_t n = std::mbrtowc(&wc, text.data(), text.size(), &state);
-  if (n == static_cast<std::size_t>(-2)) return {-1};
-  if (n == static_cast<std::size_t>(-1) || n == 0) return {};
-  Decoded d{static_cast<int>(n), static_cast<uint32_t>(wc), false};
-  d.shown = std::iswprint(static_cast<std::wint_t>(wc)) &&
-            !in_table(kInvisible, d.code) &&
-            !(quoting && in_table(kLookalike, d.code));
-#if defined(__unix__) || defined(__APPLE__)
-  d.shown = d.shown && ::wcwidth(wc) >= 1;
-#endif
-  return d;
-#endif
 }
 
 // The shared loop: `stop_at_partial` ends the text before a character cut
@@ -208,7 +205,11 @@ std::string escape(std::string_view text, bool utf8, bool quoting,
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      if (plain_ascii(c, quoting)) {
+      if (quoting && (c == '"' || c == '\\')) {
+        // As C, JSON and coreutils' C-style quoting write them.
+        out.push_back('\\');
+        out.push_back(static_cast<char>(c));
+      } else if (plain_ascii(c)) {
         out.push_back(static_cast<char>(c));
       } else {
         append_hex(out, c);

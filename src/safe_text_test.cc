@@ -49,7 +49,8 @@ TEST(SafeTextTest, Quotes) {
     std::string in_utf8;
   } cases[] = {
       {"abc", false, "\"abc\"", "\"abc\""},
-      {"a\"b\\c", false, "\"a\\x22b\\x5cc\"", "\"a\\x22b\\x5cc\""},
+      {"a\"b\\c", false, "\"a\\\"b\\\\c\"", "\"a\\\"b\\\\c\""},
+      {"\\N", false, "\"\\\\N\"", "\"\\\\N\""},
       {std::string("\0\x1b\x7f", 3), false, "\"\\x00\\x1b\\x7f\"",
        "\"\\x00\\x1b\\x7f\""},
       // Printable characters stay as typed, but not those taken for a
@@ -97,6 +98,60 @@ TEST(SafeTextTest, Quotes) {
   if (utf8) {
     EXPECT_EQ(printable("a\"b\\c\n\xc3\xa9", true), "a\"b\\c\\x0a\xc3\xa9");
   }
+  std::setlocale(LC_CTYPE, restore.c_str());
+}
+
+// Only real characters are named: a code point is written for a Unicode
+// scalar value in its shortest UTF-8 form, and every other byte as \xHH,
+// however the C library would decode it. Each case in a UTF-8 locale.
+TEST(SafeTextTest, OnlyRealCharactersAreNamed) {
+  const char* const saved = std::setlocale(LC_CTYPE, nullptr);
+  const std::string restore = saved != nullptr ? saved : "C";
+#ifndef _WIN32
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+#endif
+  const struct {
+    std::string bytes;
+    std::string named;  // as quoted() and printable() show it
+  } cases[] = {
+      // The last scalar value, then one past it, and lead bytes F5..FF.
+      {"\xf4\x8f\xbf\xbf", "\\U0010ffff"},
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"\xf5\xa6\x98\xad", "\\xf5\\xa6\\x98\\xad"},
+      {"\xf7\xbf\xbf\xbf", "\\xf7\\xbf\\xbf\\xbf"},
+      {"\xfe\xff", "\\xfe\\xff"},
+      // The old five- and six-byte forms.
+      {"\xf8\x88\x80\x80\x80", "\\xf8\\x88\\x80\\x80\\x80"},
+      {"\xfc\x84\x80\x80\x80\x80",
+       "\\xfc\\x84\\x80\\x80\\x80\\x80"},
+      // C0 and C1 begin only overlong forms; E0 and F0 overlong forms too.
+      {"\xc0\x80", "\\xc0\\x80"},
+      {"\xc1\xbf", "\\xc1\\xbf"},
+      {"\xe0\x9f\xbf", "\\xe0\\x9f\\xbf"},
+      {"\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},
+      // The shortest forms at the same edges are characters.
+      {"\xc2\x80", "\\u0080"},
+      {"\xe0\xa0\x80", "\xe0\xa0\x80"},  // U+0800 SAMARITAN LETTER ALAF
+      {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},  // U+10000 LINEAR B
+      // Surrogates, high and low, and the values beside them.
+      // U+D7FB, a real character (of no width, so named) just before them.
+      {"\xed\x9f\xbb", "\\ud7fb"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"\xed\xbf\xbf", "\\xed\\xbf\\xbf"},
+      {"\xee\x80\x80", "\xee\x80\x80"},  // U+E000, the first after them
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(quoted(c.bytes, false, true), "\"" + c.named + "\"");
+    EXPECT_EQ(printable(c.bytes, true), c.named);
+    EXPECT_EQ(quoted_name("n" + c.bytes + ".txt", true),
+              c.named.find('\\') == std::string::npos
+                  ? "n" + c.named + ".txt"
+                  : "'n" + c.named + ".txt'");
+  }
+  // A surrogate's first two bytes, cut off at the end of a cut quote, can
+  // never become a character: they are shown, not left out.
+  EXPECT_EQ(quoted("ab\xed\xa0", true, true), "\"ab\\xed\\xa0\"...");
   std::setlocale(LC_CTYPE, restore.c_str());
 }
 

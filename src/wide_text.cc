@@ -80,6 +80,11 @@ std::string utf8_of(std::u16string_view text) {
 
 Utf8Character decode_utf8(std::string_view text) {
   if (text.empty()) return {-1, 0};
+  // ED A0 to ED BF begin a surrogate, which no more bytes make valid.
+  if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xED &&
+      static_cast<unsigned char>(text[1]) >= 0xA0) {
+    return {};
+  }
   const Utf8Character c = decode_generalised(text);
   if (c.length > 0 && (is_high(c.code) || is_low(c.code))) return {};
   return c;

@@ -186,7 +186,7 @@ CASES = [
     ("control bytes and bytes above 127 are escaped",
      b"\x1b[31m\x00\"\\\n\xc3\xa9\xff\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
-     not_coordinate(b'"\\x1b[31m\\x00\\x22\\x5c"') +
+     not_coordinate(b'"\\x1b[31m\\x00\\"\\\\"') +
      not_coordinate(b'"\xc3\xa9\\xff"' if WINDOWS else b'"\\xc3\\xa9\\xff"',
                     2), 1),
     ("long rejected text is cut short", b"z" * 100 + b"\n3 4 6 2\n",
@@ -635,6 +635,19 @@ class LocaleTest(unittest.TestCase):
             (b"\xc3(", b'"\\xc3("', b'"\\xc3("'),   # invalid sequence
             (b"\xed\xa0\x80", b'"\\xed\\xa0\\x80"', b'"\\xed\\xa0\\x80"'),
             (b"\x1b[2J\x7f", b'"\\x1b[2J\\x7f"', b'"\\x1b[2J\\x7f"'),
+            # Bytes that only look like a long form are no character.
+            (b"\xf4\x90\x80\x80", b'"\\xf4\\x90\\x80\\x80"',
+             b'"\\xf4\\x90\\x80\\x80"'),
+            (b"\xf5\xa6\x98\xad", b'"\\xf5\\xa6\\x98\\xad"',
+             b'"\\xf5\\xa6\\x98\\xad"'),
+            (b"\xf8\x88\x80\x80\x80", b'"\\xf8\\x88\\x80\\x80\\x80"',
+             b'"\\xf8\\x88\\x80\\x80\\x80"'),
+            (b"\xfc\x84\x80\x80\x80\x80",
+             b'"\\xfc\\x84\\x80\\x80\\x80\\x80"',
+             b'"\\xfc\\x84\\x80\\x80\\x80\\x80"'),
+            # A quote and a backslash as C and JSON write them.
+            (b"\\N", b'"\\\\N"', b'"\\\\N"'),
+            (b'a"b', b'"a\\"b"', b'"a\\"b"'),
             # 31 bytes, then a character that crosses the 32-byte edge: the
             # cut leaves it out whole.
             (b"a" * 31 + self.E_ACUTE + b"b",
@@ -678,6 +691,16 @@ class LocaleTest(unittest.TestCase):
                 shown = b"'" + shown + b"'"
             result = run(b"", args=[name], env=self.UTF8)
             self.assertEqual(result.stderr, not_coordinate(b'"x"', 1, shown))
+            if WINDOWS:  # names there are UTF-16: no such bytes
+                return
+            # Bytes that only look like a code point beyond Unicode.
+            name = os.path.join(folder.encode(), b"n\xf4\x90\x80\x80.txt")
+            with open(name, "wb") as f:
+                f.write(b"x\n")
+            result = run(b"", args=[name], env=self.UTF8)
+            self.assertEqual(result.stderr, not_coordinate(
+                b'"x"', 1, b"'" + folder.encode() +
+                b"/n\\xf4\\x90\\x80\\x80.txt'"))
 
 
 class CommandLineTest(unittest.TestCase):
