@@ -122,8 +122,7 @@ TEST(SafeTextTest, OnlyRealCharactersAreNamed) {
       {"\xfe\xff", "\\xfe\\xff"},
       // The old five- and six-byte forms.
       {"\xf8\x88\x80\x80\x80", "\\xf8\\x88\\x80\\x80\\x80"},
-      {"\xfc\x84\x80\x80\x80\x80",
-       "\\xfc\\x84\\x80\\x80\\x80\\x80"},
+      {"\xfc\x84\x80\x80\x80\x80", "\\xfc\\x84\\x80\\x80\\x80\\x80"},
       // C0 and C1 begin only overlong forms; E0 and F0 overlong forms too.
       {"\xc0\x80", "\\xc0\\x80"},
       {"\xc1\xbf", "\\xc1\\xbf"},
@@ -131,7 +130,7 @@ TEST(SafeTextTest, OnlyRealCharactersAreNamed) {
       {"\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},
       // The shortest forms at the same edges are characters.
       {"\xc2\x80", "\\u0080"},
-      {"\xe0\xa0\x80", "\xe0\xa0\x80"},  // U+0800 SAMARITAN LETTER ALAF
+      {"\xe0\xa0\x80", "\xe0\xa0\x80"},          // U+0800 SAMARITAN LETTER ALAF
       {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},  // U+10000 LINEAR B
       // Surrogates, high and low, and the values beside them.
       // U+D7FB, a real character (of no width, so named) just before them.

@@ -635,6 +635,11 @@ class LocaleTest(unittest.TestCase):
             (b"\xc3(", b'"\\xc3("', b'"\\xc3("'),   # invalid sequence
             (b"\xed\xa0\x80", b'"\\xed\\xa0\\x80"', b'"\\xed\\xa0\\x80"'),
             (b"\x1b[2J\x7f", b'"\\x1b[2J\\x7f"', b'"\\x1b[2J\\x7f"'),
+            # Taken for a sign and a digit by the confusables, written
+            # between direction marks in Unicode's data: U+06D4, U+1E8CB.
+            ("\u06d41".encode(), b'"\\xdb\\x941"', b'"\\u06d41"'),
+            ("\U0001e8cb".encode(), b'"\\xf0\\x9e\\xa3\\x8b"',
+             b'"\\U0001e8cb"'),
             # Bytes that only look like a long form are no character.
             (b"\xf4\x90\x80\x80", b'"\\xf4\\x90\\x80\\x80"',
              b'"\\xf4\\x90\\x80\\x80"'),

@@ -66,5 +66,38 @@ class InstallTest(unittest.TestCase):
         ])
 
 
+class GeneratedTablesTest(unittest.TestCase):
+    """The character tables are what their script makes from Unicode's data
+    today: none was edited by hand or left behind by the data."""
+
+    def formatted(self, text, name):
+        result = subprocess.run(
+            ["clang-format", "--assume-filename=" + name], input=text,
+            capture_output=True, text=True, timeout=60, cwd=ROOT)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout
+
+    def made(self, *args):
+        result = run([os.path.join(ROOT, "scripts", "invisible-table"),
+                      *args])
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        return result.stdout
+
+    def test_tables_in_safe_text(self):
+        path = os.path.join(ROOT, "src", "safe_text.cc")
+        with open(path, encoding="utf-8") as f:
+            source = f.read()
+        start = source.index("// Unicode ")
+        end = source.index("};", source.index("kLookalike[]")) + 3
+        remade = source[:start] + self.made() + source[end:]
+        self.assertEqual(self.formatted(remade, path), source)
+
+    def test_edges(self):
+        path = os.path.join(ROOT, "src", "safe_text_edges.h")
+        with open(path, encoding="utf-8") as f:
+            committed = f.read()
+        self.assertEqual(self.formatted(self.made("--edges"), path), committed)
+
+
 if __name__ == "__main__":
     unittest.main()
