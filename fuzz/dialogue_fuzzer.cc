@@ -27,6 +27,7 @@
 
 #include "dialogue.h"
 #include "expectations.h"
+#include "source_filters.h"
 #include "test_support.h"
 
 namespace {
@@ -120,7 +121,7 @@ Run run(const Choices& c, Records records = {}, bool fast_lane = true,
     source.terminal = c.style.terminal;
     // Input that never waits (a file) is read without flushing first.
     if (c.ready) source.ready = [] { return true; };
-    sources.push_back(std::move(source));
+    sources.push_back(filtered(std::move(source)));
   }
   Input in(std::move(sources), c.capacity);
   Run r;
@@ -135,9 +136,16 @@ Run run(const Choices& c, Records records = {}, bool fast_lane = true,
       },
       c.small_output ? 1 : 1 << 16);
   Output err(string_writer(r.err));
-  r.status = run_dialogue(in, out, err, c.style.errors, records, fast_lane,
-                          drawing, input);
-  if (fail_after == SIZE_MAX) {
+  DialogueOptions options;
+  options.style = c.style.errors;
+  options.records = records;
+  options.fast_lane = fast_lane;
+  options.drawing = drawing;
+  options.input = input;
+  r.status = run_dialogue(in, out, err, options);
+  // Every byte is read, but those of a binary file, which is let go.
+  if (fail_after == SIZE_MAX &&
+      r.err.find(": binary file, not read\n") == std::string::npos) {
     check(*unread == 0, "input not read to the end", r.out);
   }
   return r;
@@ -163,7 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                              expected_errors)) {
     check(r.out == expected, "output differs from the model", r.out);
     check(r.status == expected_status, "status differs from the model", r.err);
-    check(expect::error_lines(r.err) == expected_errors,
+    // Up to the first source's 100, every error has its line.
+    check(expected_errors > kDefaultMaxErrors ||
+              expect::error_lines(r.err) == expected_errors,
           "error lines differ from the model", r.err);
   }
 

@@ -179,7 +179,19 @@ inline void check_any(std::string_view out, std::string_view err, int status,
     std::string_view line = e.substr(0, end);
     check(safe_line(line, style.errors.utf8), "unescaped byte in error line",
           line);
-    if (!take(line, "cannot write output: ")) {
+    int64_t hidden = 0;
+    if (take(line, "cannot write output: ")) {
+    } else if (line == "(standard input): binary file, not read") {
+      check(!style.terminal, "typed input taken for a binary file", line);
+    } else if (take(line, "(standard input): ") && take_integer(line, hidden)) {
+      // The count of a source's error lines beyond the first 100.
+      check(!style.terminal && hidden >= 1 &&
+                line == (hidden == 1 ? " more error not shown; --max-errors=0 "
+                                       "shows all"
+                                     : " more errors not shown; "
+                                       "--max-errors=0 shows all"),
+            "malformed count of errors not shown", line);
+    } else {
       const bool placed = take(line, "(standard input):");
       check(placed != style.terminal, "error line placed wrongly", line);
       int64_t number = 0;

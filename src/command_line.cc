@@ -1,6 +1,8 @@
 #include "command_line.h"
 
+#include <charconv>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -17,8 +19,9 @@ struct LongOption {
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"draw", false}, {"format", true},     {"help", false},
-    {"input", true}, {"no-header", false}, {"version", false},
+    {"draw", false},    {"format", true},     {"help", false},
+    {"input", true},    {"max-errors", true}, {"no-header", false},
+    {"version", false},
 };
 
 CommandLine usage_error(std::string complaint) {
@@ -40,8 +43,27 @@ std::string valid_arguments(const std::string_view (&names)[N]) {
 }
 
 std::string valid_arguments_of(std::string_view option) {
+  if (option == "max-errors") {
+    return "valid arguments are whole numbers from 0 (0 writes every error)";
+  }
   return option == "input" ? valid_arguments(kInputFormatNames)
                            : valid_arguments(kFormatNames);
+}
+
+// The value of --max-errors: decimal digits alone; more than a long holds
+// is as good as no bound.
+std::optional<long> error_count(std::string_view value) {
+  if (value.empty() ||
+      value.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  long count = 0;
+  const auto [end, error] =
+      std::from_chars(value.data(), value.data() + value.size(), count);
+  (void)end;
+  return error == std::errc::result_out_of_range
+             ? std::numeric_limits<long>::max()
+             : count;
 }
 
 // The index of the name that `value` gives: a name, or the beginning of
@@ -77,6 +99,13 @@ std::string apply(CommandLine& line, std::string_view name,
     line.action = CommandLine::kVersion;
   } else if (name == "no-header") {
     line.records.header = false;
+  } else if (name == "max-errors") {
+    const std::optional<long> count = error_count(value);
+    if (!count) {
+      return "invalid argument '" + std::string(value) +
+             "' for '--max-errors'; " + valid_arguments_of(name);
+    }
+    line.max_errors = *count;
   } else {
     bool ambiguous = false;
     const auto index = name == "input"
@@ -244,6 +273,9 @@ Options:
                          (JSON Lines), with the fields x1 y1 x2 y2 path_x
                          path_y distance
       --no-header      leave out the header line of tsv and csv
+      --max-errors=N   write at most N error lines for each FILE (default
+                         100; 0 for all), then count the rest in one line at
+                         its end; lines typed at a terminal are never capped
       --draw           picture each path under its report: A, B and the
                          king's steps between them on a grid that fits the
                          terminal (dialogue only)

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics.h"
 #include "record.h"
 #include "record_reader.h"
 
@@ -17,7 +18,8 @@ struct CommandLine {
   std::vector<std::string> operands;
   Records records;                          // --format and --no-header
   InputFormat input = InputFormat::kWords;  // --input
-  bool draw = false;      // --draw: the path pictured under each report
+  bool draw = false;  // --draw: the path pictured under each report
+  long max_errors = kDefaultMaxErrors;  // --max-errors
   std::string complaint;  // for kUsageError: what was wrong, one line
 };
 

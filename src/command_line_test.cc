@@ -2,12 +2,51 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Args = std::vector<std::string>;
+
+// --max-errors takes a count: digits alone, 0 for every error, anything
+// beyond a long's range as no bound.
+TEST(CommandLineTest, MaxErrors) {
+  EXPECT_EQ(parse_command_line({}).max_errors, 100);
+  const struct {
+    std::vector<std::string> arguments;
+    long count;  // -1: refused
+  } cases[] = {
+      {{"--max-errors=5"}, 5},
+      {{"--max-e", "0"}, 0},
+      {{"--max-errors=007"}, 7},
+      {{"--max-errors=99999999999999999999999"},
+       std::numeric_limits<long>::max()},
+      {{"--max-errors=-1"}, -1},
+      {{"--max-errors=+1"}, -1},
+      {{"--max-errors="}, -1},
+      {{"--max-errors=1x"}, -1},
+      {{"--max-errors= 1"}, -1},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parse_command_line(c.arguments);
+    SCOPED_TRACE(c.arguments[0]);
+    if (c.count < 0) {
+      EXPECT_EQ(line.action, CommandLine::kUsageError);
+      EXPECT_EQ(line.complaint,
+                "invalid argument '" + c.arguments[0].substr(13) +
+                    "' for '--max-errors'; valid arguments are whole numbers "
+                    "from 0 (0 writes every error)");
+    } else {
+      EXPECT_EQ(line.action, CommandLine::kRun);
+      EXPECT_EQ(line.max_errors, c.count);
+    }
+  }
+  EXPECT_EQ(parse_command_line({"--max-errors"}).complaint,
+            "option '--max-errors' requires an argument; valid arguments are "
+            "whole numbers from 0 (0 writes every error)");
+}
 
 TEST(CommandLineTest, Parses) {
   const struct {
@@ -47,7 +86,7 @@ TEST(CommandLineTest, Parses) {
        CommandLine::kUsageError,
        {},
        "option '--' is ambiguous; possibilities: '--draw' '--format' "
-       "'--help' '--input' '--no-header' '--version'"},
+       "'--help' '--input' '--max-errors' '--no-header' '--version'"},
       {{"--input=xml"},
        CommandLine::kUsageError,
        {},

@@ -65,6 +65,18 @@ int word_start(const Rejection& rejection) {
   return start;
 }
 
+// A hint for a word that looks like a record of another input format: a
+// CSV header or record ("name,x1,y1,x2,y2", "3;4;6;2"), or JSON.
+std::string format_hint(std::string_view word) {
+  if (!word.empty() && (word.front() == '{' || word.front() == '[')) {
+    return " (is it --input=json?)";
+  }
+  if (word.find_first_of(",;") != std::string_view::npos) {
+    return " (is it --input=csv?)";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string rejection_message(const Rejection& rejection, ErrorStyle style) {
@@ -91,6 +103,7 @@ std::string rejection_message(const Rejection& rejection, ErrorStyle style) {
                (rejection.more_words == 1 ? " more word" : " more words") +
                " on the line";
   }
+  if (rejection.first_of_source) message += format_hint(text);
   return message;
 }
 
@@ -141,9 +154,10 @@ std::string ended_inside_message(const Location& end, ErrorStyle style) {
 
 std::string source_failed_message(const Source& source, int error,
                                   ErrorStyle style) {
-  return shown_name(source, style) + ": " +
-         (error == kInputIsOutput ? "input file is output file"
-                                  : std::strerror(error));
+  const char* const what = error == kInputIsOutput ? "input file is output file"
+                           : error == kBinaryFile  ? "binary file, not read"
+                                                   : std::strerror(error);
+  return shown_name(source, style) + ": " + what;
 }
 
 std::string write_failed_message(int error) {
@@ -156,5 +170,11 @@ void write_error_line(Output& err, std::string_view message,
   err.write(kProgram);
   err.write(message);
   err.write("\n");
-  err.flush();
+}
+
+std::string hidden_errors_message(const Source& source, long count,
+                                  ErrorStyle style) {
+  return shown_name(source, style) + ": " + std::to_string(count) + " more " +
+         (count == 1 ? "error" : "errors") +
+         " not shown; --max-errors=0 shows all";
 }

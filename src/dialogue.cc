@@ -28,18 +28,19 @@ static_assert(kMaxPairText <= Output::kMaxReserve);
 // One run of the dialogue: the streams, and what outlives a cycle.
 class Dialogue {
  public:
-  Dialogue(Input& in, Output& out, Output& err, ErrorStyle style,
-           Records records, bool lane, Drawing drawing, InputFormat input)
+  Dialogue(Input& in, Output& out, Output& err, const DialogueOptions& options)
       : in_(in),
         out_(out),
         err_(err),
-        style_(style),
-        records_(records),
+        style_(options.style),
+        records_(options.records),
         // The lane writes reports without pictures, and reads words,
         // lines and separated fields.
-        lane_(lane && !drawing.on && input != InputFormat::kJson),
-        drawing_(drawing),
-        input_(input) {}
+        lane_(options.fast_lane && !options.drawing.on &&
+              options.input != InputFormat::kJson),
+        drawing_(options.drawing),
+        input_(options.input),
+        max_errors_(options.max_errors) {}
 
   int run();
 
@@ -55,7 +56,10 @@ class Dialogue {
   void ask(const Prompt& prompt);
   void write_pair(const int32_t (&values)[4]);
   void run_fast_lane(fast_lane::Layout layout = {});
-  void report_rejected(const Rejection& rejection);
+  void report_rejected(Rejection rejection);
+  bool shows_error_from(const Source& source);
+  void end_count();
+  void note_source();
   void complain(const std::string& message);
 
   Input& in_;
@@ -67,7 +71,13 @@ class Dialogue {
   const bool lane_;  // whole plain cycles may take the fast lane
   const Drawing drawing_;
   const InputFormat input_;
+  const long max_errors_;
   RecordReader records_in_{input_};
+  // The errors of the source being read: how many lines were written, and
+  // how many more only counted.
+  const Source* counted_ = nullptr;
+  long shown_ = 0;
+  long hidden_ = 0;
   bool rejected_ = false;
   bool source_failed_ = false;  // a source could not be read
   bool read_any_ = false;       // a coordinate or rejected text has been read
@@ -79,14 +89,20 @@ class Dialogue {
 int Dialogue::run() {
   // Before a wait, the prompt is shown and everything so far goes to the
   // screen.
-  in_.set_wait_hook(
-      [this](const Source& source) { return console_.before_wait(source); });
+  in_.set_wait_hook([this](const Source& source) {
+    err_.flush();
+    return console_.before_wait(source);
+  });
   // A source that cannot be read is reported at once and skipped, as cat
   // does.
   in_.set_failure_hook([this](const Source& source, int error) {
     source_failed_ = true;
+    if (counted_ != &source) end_count();
     complain(source_failed_message(source, error, style_));
   });
+  // Error lines reach a place shared with the output in the order of
+  // everything written there.
+  if (style_.shares_output) out_.set_earlier(&err_);
 
   bool inside_cycle = false;  // the input ended with a cycle begun
   CoordinateRead point[4];    // x1, y1, x2, y2
@@ -134,20 +150,23 @@ int Dialogue::run() {
   in_.set_wait_hook(nullptr);
   in_.set_failure_hook(nullptr);
   console_.settle();
+  end_count();
 
   // The input ended or the output failed: end the open prompt line, and
   // the output, whose close may still fail.
   if (!out_.failed() && dialogue) out_.write("\n");
   out_.close();
+  int status = rejected_ || source_failed_ ? 1 : 0;
   if (out_.failed()) {
     complain(write_failed_message(out_.error()));
-    return 1;
-  }
-  if (inside_cycle) {
+    status = 1;
+  } else if (inside_cycle) {
     complain(ended_inside_message(in_.end_location(), style_));
-    return 1;
+    status = 1;
   }
-  return rejected_ || source_failed_ ? 1 : 0;
+  out_.set_earlier(nullptr);
+  err_.flush();
+  return status;
 }
 
 // Writes the prompt and reads a point's two coordinates into `pair` from
@@ -196,6 +215,7 @@ Dialogue::Outcome Dialogue::read_point(const Prompt& prompt,
 // nothing, so it is never taken as joined to what came before.
 void Dialogue::read(CoordinateRead& read, bool locate) {
   read_coordinate(in_, read, locate);
+  note_source();
   if (!read_any_) read.joined = false;
   read_any_ |= read.status != CoordinateRead::kEnd;
 }
@@ -206,11 +226,14 @@ void Dialogue::read(CoordinateRead& read, bool locate) {
 Dialogue::Outcome Dialogue::read_record(int32_t (&values)[4]) {
   ask(kFirstPrompt);
   const RecordRead read = records_in_.read(in_);
+  note_source();
   console_.settle();
   if (read.status == RecordRead::kEnd || out_.failed()) return Outcome::kEnded;
   if (read.status == RecordRead::kRejected) {
     rejected_ = true;
-    complain(record_rejected_message(read, style_));
+    if (shows_error_from(*read.where.source)) {
+      complain(record_rejected_message(read, style_));
+    }
     return Outcome::kSkipped;
   }
   ask(kSecondPrompt);
@@ -263,26 +286,59 @@ void Dialogue::run_fast_lane(fast_lane::Layout layout) {
   }
 }
 
-void Dialogue::report_rejected(const Rejection& rejection) {
+void Dialogue::report_rejected(Rejection rejection) {
   rejected_ = true;
+  if (!shows_error_from(*rejection.pair[rejection.rejected].where.source)) {
+    return;
+  }
+  rejection.first_of_source = shown_ == 1;
   complain(rejection_message(rejection, style_));
 }
 
-// An error line on the error stream, after everything written so far, so
-// that the two streams stay in order on a console; it starts a line of its
-// own when both streams reach the same place.
+// Whether an error line about `source` is written, counting it: after
+// max_errors_ lines from one source not typed at a terminal, the rest are
+// only counted, for end_count() to tell.
+bool Dialogue::shows_error_from(const Source& source) {
+  if (&source != counted_) {
+    end_count();
+    counted_ = &source;
+  }
+  if (source.terminal || max_errors_ <= 0 || shown_ < max_errors_) {
+    ++shown_;
+    return true;
+  }
+  ++hidden_;
+  return false;
+}
+
+// The end of the counted source: one line says how many of its errors
+// were not written.
+void Dialogue::end_count() {
+  if (hidden_ > 0) complain(hidden_errors_message(*counted_, hidden_, style_));
+  counted_ = nullptr;
+  shown_ = hidden_ = 0;
+}
+
+// After each read: a source left behind has ended.
+void Dialogue::note_source() {
+  if (counted_ != nullptr && counted_ != &in_.source()) end_count();
+}
+
+// An error line on the error stream, after everything written so far: when
+// both streams reach the same place, the output is flushed first (and the
+// output's next bytes wait for the error stream's), and the line starts a
+// line of its own. The error stream is flushed a block at a time, and
+// before a wait.
 void Dialogue::complain(const std::string& message) {
   console_.settle();
-  out_.flush();
+  if (style_.shares_output) out_.flush();
   write_error_line(err_, message,
                    style_.shares_output && !out_.at_line_start());
 }
 
 }  // namespace
 
-int run_dialogue(Input& in, Output& out, Output& err, ErrorStyle style,
-                 Records records, bool fast_lane, Drawing drawing,
-                 InputFormat input) {
-  return Dialogue(in, out, err, style, records, fast_lane, drawing, input)
-      .run();
+int run_dialogue(Input& in, Output& out, Output& err,
+                 const DialogueOptions& options) {
+  return Dialogue(in, out, err, options).run();
 }

@@ -33,7 +33,11 @@ Outcome run(const std::string& input, std::size_t capacity, bool lane,
   Input in(std::move(source), capacity);
   Output out(string_writer(r.out));
   Output err(string_writer(r.err));
-  r.status = run_dialogue(in, out, err, {}, records, lane, {}, input_format);
+  DialogueOptions options;
+  options.records = records;
+  options.fast_lane = lane;
+  options.input = input_format;
+  r.status = run_dialogue(in, out, err, options);
   return r;
 }
 

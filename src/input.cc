@@ -15,7 +15,6 @@
 
 #include "lane_kernels.h"
 #include "retry.h"
-#include "source_filters.h"
 #include "windows_system.h"
 
 namespace {
@@ -138,14 +137,12 @@ Source refused_as_output(Source source) {
 }
 
 Input::Input(std::vector<Source> sources, std::size_t capacity)
-    : capacity_(std::max(capacity, kMinCapacity)),
+    : sources_(std::move(sources)),
+      capacity_(std::max(capacity, kMinCapacity)),
       buffer_(capacity_),
       next_(buffer_.get()),
       end_(buffer_.get()),
-      counted_(buffer_.get()) {
-  for (Source& source : sources)
-    sources_.push_back(filtered(std::move(source)));
-}
+      counted_(buffer_.get()) {}
 
 Input::Input(Source source, std::size_t capacity)
     : Input(std::vector<Source>{std::move(source)}, capacity) {}

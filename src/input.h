@@ -52,6 +52,9 @@ std::optional<FileId> regular_file_id(int fd);
 // itself: reading it would read back what the program writes, without end.
 // Not an errno value (those are positive).
 inline constexpr int kInputIsOutput = -1;
+// The failure of a source that holds a NUL byte in its first block: a binary
+// file, not read (see source_filters.h).
+inline constexpr int kBinaryFile = -2;
 
 // A source reading the file at `path`, opened when it is first read (so that
 // files are opened in turn) and closed at its end. Failing to open it is a
@@ -69,10 +72,11 @@ struct Location {
 };
 
 // Buffered input over one or more sources read in turn as one stream: bytes
-// are read in large blocks and scanned from memory. Each source's bytes pass
-// through the filters of source_filters.h first (UTF-16, byte-order mark,
-// line ends), so every line here ends in a line feed and no word runs from
-// one source into the next. Before each read that may wait the wait hook
+// are read in large blocks and scanned from memory. The sources are read as
+// given: the program passes each through the filters of source_filters.h
+// (UTF-16, byte-order mark, line ends, binary files) when it makes them, so
+// that every line here ends in a line feed and no word runs from one source
+// into the next. Before each read that may wait the wait hook
 // runs, so that everything written so far is on the screen; returning false
 // ends the input instead (the output has failed).
 class Input {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "source_filters.h"
 #include "test_support.h"
 
 namespace {
@@ -37,10 +38,10 @@ std::string read_all(Input& in) {
 // A source's end ends its last line: "1 2" gets a line feed of its own.
 TEST(InputTest, ReadsSourcesInTurn) {
   std::vector<Source> sources;
-  sources.push_back(named("a", memory_source("1 2", 2)));
-  sources.push_back(failing("b", ENOENT));
-  sources.push_back(named("c", memory_source("")));
-  sources.push_back(named("d", memory_source("\n3\n")));
+  sources.push_back(filtered(named("a", memory_source("1 2", 2))));
+  sources.push_back(filtered(failing("b", ENOENT)));
+  sources.push_back(filtered(named("c", memory_source(""))));
+  sources.push_back(filtered(named("d", memory_source("\n3\n"))));
   Input in(std::move(sources), 4);
   std::vector<std::string> failures;
   in.set_failure_hook([&](const Source& source, int error) {
@@ -50,17 +51,17 @@ TEST(InputTest, ReadsSourcesInTurn) {
   EXPECT_EQ(failures, std::vector<std::string>{"b:" + std::to_string(ENOENT)});
 }
 
-// Every source passes through the filters (source_filters_test.cc tests
-// each): marks dropped, UTF-16 decoded and lone carriage returns ending
-// lines, source by source, so lines are counted on what the filters give.
-TEST(InputTest, SourcesAreFiltered) {
+// Filtered sources (source_filters_test.cc tests each filter): marks
+// dropped, UTF-16 decoded and lone carriage returns ending lines, source by
+// source, so lines are counted on what the filters give.
+TEST(InputTest, FilteredSourcesAreCountedOnWhatTheFiltersGive) {
   std::vector<Source> sources;
-  sources.push_back(named("a", memory_source("\xef\xbb\xbf"
-                                             "1\r2",
-                                             1)));
-  sources.push_back(named("b", memory_source(std::string("\xff\xfe\r\0"
-                                                         "3\0",
-                                                         6))));
+  sources.push_back(filtered(named("a", memory_source("\xef\xbb\xbf"
+                                                      "1\r2",
+                                                      1))));
+  sources.push_back(filtered(named("b", memory_source(std::string("\xff\xfe\r\0"
+                                                                  "3\0",
+                                                                  6)))));
   Input in(std::move(sources), 1);
   std::vector<std::string> seen;
   while (in.fill()) {
@@ -73,6 +74,26 @@ TEST(InputTest, SourcesAreFiltered) {
   EXPECT_EQ(seen,
             (std::vector<std::string>{"1@a:1", "\n@a:1", "2@a:2", "\n@a:2",
                                       "\n@b:1", "3@b:2", "\n@b:2"}));
+}
+
+// Sources are read as given: a NUL byte or a carriage return is text here,
+// and a binary file refused by its filter is a failure told as any other.
+TEST(InputTest, SourcesAreReadAsGiven) {
+  std::vector<Source> sources;
+  sources.push_back(named("raw", memory_source(std::string("0d\r\0", 4))));
+  sources.push_back(
+      filtered(named("binary", memory_source(std::string("1 2\0", 4)))));
+  sources.push_back(filtered(named("text", memory_source("3"))));
+  Input in(std::move(sources));
+  std::vector<std::string> failures;
+  in.set_failure_hook([&](const Source& source, int error) {
+    failures.push_back(source.name + ":" + std::to_string(error));
+  });
+  EXPECT_EQ(read_all(in), std::string("0d\r\0"
+                                      "3\n",
+                                      6));
+  EXPECT_EQ(failures,
+            std::vector<std::string>{"binary:" + std::to_string(kBinaryFile)});
 }
 
 // Lines are counted per source, across blocks; the end is placed at the

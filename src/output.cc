@@ -78,6 +78,7 @@ void Output::write_in_pieces(std::string_view text) {
 }
 
 bool Output::emit(const char* data, std::size_t size) {
+  if (earlier_ != nullptr && size > 0) earlier_->flush();
   if (error_ == 0 && size > 0) {
     if (write_(data, size)) {
       last_ = data[size - 1];

@@ -92,6 +92,12 @@ class Output {
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }
 
+  // Another output that reaches the same place, whose bytes were buffered
+  // before any this one buffers: it is flushed before this one hands bytes
+  // to its write function, so that the place gets both in order. Null for
+  // none.
+  void set_earlier(Output* earlier) { earlier_ = earlier; }
+
  private:
   void write_in_pieces(std::string_view text);
   bool emit(const char* data, std::size_t size);
@@ -103,6 +109,7 @@ class Output {
   char* limit_;
   int error_ = 0;
   char last_ = '\n';
+  Output* earlier_ = nullptr;
 };
 
 #endif  // GRID_DISTANCE_OUTPUT_H_

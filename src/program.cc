@@ -21,6 +21,7 @@
 #include "fast_lane.h"
 #include "line_editor.h"
 #include "safe_text.h"
+#include "source_filters.h"
 #include "windows_system.h"
 
 namespace {
@@ -65,6 +66,7 @@ void occupy_closed_standard_descriptors() {
       write_error_line(err,
                        "cannot open /dev/null for a closed standard "
                        "descriptor");
+      err.flush();
       std::_Exit(1);
     }
   }
@@ -135,6 +137,7 @@ int write_text(Output& err, const std::string& text) {
   out.write(text);
   if (out.close()) return 0;
   write_error_line(err, write_failed_message(out.error()));
+  err.flush();
   return 1;
 }
 
@@ -147,13 +150,16 @@ int run_program(const std::vector<std::string>& arguments) {
   // Windows' shells leave wildcards to the program.
   line.operands = windows_system::expand_wildcards(line.operands);
 #endif
-  Output err(writer(STDERR_FILENO), 1024);
+  // Error lines go out a block at a time (the dialogue flushes them before
+  // every read that may wait).
+  Output err(writer(STDERR_FILENO), 1 << 16);
   const bool utf8 = locale_is_utf8();
   if (const char* kernel = fast_lane::kernel_refused()) {
     write_error_line(err, std::string(fast_lane::kKernelVariable) + "=" +
                               printable(kernel, utf8) +
                               ": not a kernel this processor runs (it runs " +
                               kernels_here() + ")");
+    err.flush();
     return 2;
   }
   switch (line.action) {
@@ -177,19 +183,21 @@ int run_program(const std::vector<std::string>& arguments) {
   const std::optional<FileId> output = regular_file_id(STDOUT_FILENO);
   const bool input_is_output =
       output && regular_file_id(STDIN_FILENO) == output;
+  // Each source's bytes pass through the filters (UTF-16, byte-order mark,
+  // line ends, binary files) on their way to the reader.
   std::vector<Source> sources;
   for (const std::string& operand : line.operands) {
     if (operand != "-") {
-      sources.push_back(file_source(operand, output));
+      sources.push_back(filtered(file_source(operand, output)));
     } else if (input_is_output) {
       sources.push_back(refused_as_output(standard_input()));
     } else {
-      sources.push_back(standard_input());
+      sources.push_back(filtered(standard_input()));
     }
   }
   if (sources.empty()) {
     sources.push_back(input_is_output ? refused_as_output(standard_input())
-                                      : standard_input());
+                                      : filtered(standard_input()));
   }
   // Blocks of the output's largest piece, for the same reason.
   Input in(std::move(sources), kMaxPiece);
@@ -201,6 +209,11 @@ int run_program(const std::vector<std::string>& arguments) {
   // its new width.
   if (drawing.on) drawing.columns = picture_width;
   drawing.utf8 = picture_in_utf8(utf8);
-  return run_dialogue(in, out, err, {utf8, error_shares_output()}, line.records,
-                      true, drawing, line.input);
+  DialogueOptions options;
+  options.style = {utf8, error_shares_output()};
+  options.records = line.records;
+  options.drawing = drawing;
+  options.input = line.input;
+  options.max_errors = line.max_errors;
+  return run_dialogue(in, out, err, options);
 }

@@ -258,7 +258,37 @@ class LineEnder {
   bool after_return_ = false;  // it was a carriage return
 };
 
+// Hands out a source's bytes unless its first read holds a NUL byte, which
+// no text has: then that read fails with kBinaryFile, and the source is let
+// go (a file closed), never read again.
+struct BinaryRefuser {
+  ReadFn read;
+  Ready ready;
+  bool first = true;
+};
+
 }  // namespace
+
+Source refuse_binary(Source source) {
+  auto state = std::make_shared<BinaryRefuser>();
+  state->read = std::move(source.read);
+  state->ready = std::move(source.ready);
+  source.read = [state](char* buffer, std::size_t capacity) -> long {
+    if (!state->read) return 0;
+    const long n = state->read(buffer, capacity);
+    if (n <= 0 || !state->first) return n;
+    state->first = false;
+    if (std::memchr(buffer, '\0', static_cast<std::size_t>(n)) == nullptr) {
+      return n;
+    }
+    state->read = nullptr;
+    state->ready = nullptr;
+    errno = kBinaryFile;
+    return -1;
+  };
+  source.ready = [state] { return !state->read || ready_before(state->ready); };
+  return source;
+}
 
 Source decode_utf16(Source source) {
   auto filter = std::make_shared<Utf16Decoder>(std::move(source.read));
@@ -276,6 +306,7 @@ Source end_lines(Source source) {
 }
 
 Source filtered(Source source) {
-  if (!source.terminal) source = decode_utf16(std::move(source));
-  return end_lines(drop_utf8_mark(std::move(source)));
+  if (source.terminal) return end_lines(drop_utf8_mark(std::move(source)));
+  return refuse_binary(
+      end_lines(drop_utf8_mark(decode_utf16(std::move(source)))));
 }

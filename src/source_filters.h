@@ -26,8 +26,16 @@ Source drop_utf8_mark(Source source);
 // that nothing read from it runs on into the next source.
 Source end_lines(Source source);
 
-// The filters every source passes through, in order: UTF-16 (not for typed
-// text: a terminal's first keys are no mark), the UTF-8 mark, line ends.
+// A source whose first read holds a NUL byte (after the filters before it)
+// is a binary file, not text: that read fails with kBinaryFile (the
+// source's failure is reported, and the next source read), and the source
+// is let go, never read again. Any other source passes unchanged.
+Source refuse_binary(Source source);
+
+// The filters a source passes through before the block reader, in order:
+// UTF-16, the UTF-8 mark, line ends, and binary files refused. Typed text
+// (a terminal's) is neither decoded, since a terminal's first keys are no
+// mark, nor refused: a NUL typed there is rejected like any other byte.
 Source filtered(Source source);
 
 #endif  // GRID_DISTANCE_SOURCE_FILTERS_H_

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,38 @@ TEST(SourceFiltersTest, TerminalIsNotDecoded) {
   EXPECT_EQ(drain(filtered(std::move(typed)), 16), std::string("\xff\xfe"
                                                                "1\0\n",
                                                                5));
+}
+
+// A NUL byte in a source's first read makes it a binary file: that read
+// fails, and the source is let go. A NUL in a later read is text, and so is
+// the NUL that UTF-16 puts in every ASCII character.
+TEST(SourceFiltersTest, BinaryFilesRefused) {
+  const std::string nul_last("1 2\0", 4);
+  const std::string binary = "[error " + std::to_string(kBinaryFile) + "]";
+  EXPECT_EQ(drain(refuse_binary(memory_source(nul_last)), 16), binary);
+  EXPECT_EQ(drain(refuse_binary(memory_source(std::string(1, '\0'), 1)), 16),
+            binary);
+  EXPECT_EQ(drain(refuse_binary(memory_source(nul_last, 2)), 16), nul_last);
+  EXPECT_EQ(drain(refuse_binary(memory_source("3 4\n")), 16), "3 4\n");
+  EXPECT_EQ(drain(filtered(memory_source(std::string("\xff\xfe"
+                                                     "1\0 \0"
+                                                     "2\0",
+                                                     8))),
+                  16),
+            "1 2\n");
+
+  auto held = std::make_shared<int>(0);  // what an open file would hold
+  Source source = memory_source(nul_last);
+  source.read = [held, read = std::move(source.read)](char* b, std::size_t n) {
+    return read(b, n);
+  };
+  source.ready = [held] { return true; };
+  Source refused = refuse_binary(std::move(source));
+  char buffer[16];
+  EXPECT_EQ(refused.read(buffer, sizeof buffer), -1);
+  EXPECT_EQ(held.use_count(), 1);  // let go: a file is closed at once
+  EXPECT_EQ(refused.read(buffer, sizeof buffer), 0);
+  EXPECT_TRUE(refused.ready());
 }
 
 // Bytes held by a filter make the source ready; after a carriage return the

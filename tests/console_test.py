@@ -184,9 +184,9 @@ CASES = [
      out_of_range(b'"2147483648"') + out_of_range(b'"-2147483649"', 2), 1),
     # (In the C locale; on Windows text is UTF-8 whatever the locale.)
     ("control bytes and bytes above 127 are escaped",
-     b"\x1b[31m\x00\"\\\n\xc3\xa9\xff\n3 4 6 2\n",
+     b"\x1b[31m\x01\"\\\n\xc3\xa9\xff\n3 4 6 2\n",
      P1 + P1 + P1 + P2 + EXAMPLE + P1 + b"\n",
-     not_coordinate(b'"\\x1b[31m\\x00\\"\\\\"') +
+     not_coordinate(b'"\\x1b[31m\\x01\\"\\\\"') +
      not_coordinate(b'"\xc3\xa9\\xff"' if WINDOWS else b'"\\xc3\\xa9\\xff"',
                     2), 1),
     ("long rejected text is cut short", b"z" * 100 + b"\n3 4 6 2\n",
@@ -281,6 +281,144 @@ class ConsoleTest(unittest.TestCase):
         # Apart, neither stream gets the extra line feed.
         result = run(b"1 2 x\n3 4 6 2\n")
         self.assertEqual(result.stderr, not_coordinate(b'"x"'))
+
+
+def hidden(count, name=STDIN):
+    return (b"grid-distance: " + name + b": %d more error%s not shown; "
+            b"--max-errors=0 shows all\n" % (count, b"" if count == 1 else b"s"))
+
+
+class FloodTest(unittest.TestCase):
+    """No flood: a source's error lines stop at --max-errors, the rest are
+    counted; a binary file is refused in one line."""
+
+    def bad_lines(self, count, first=1, name=STDIN):
+        return b"".join(not_coordinate(b'"x"', line, name)
+                        for line in range(first, first + count))
+
+    def test_errors_beyond_the_bound_are_counted(self):
+        stdin = b"x\n" * 150 + b"3 4 6 2\n" + b"y\n"
+        csv = ["--format=csv", "--no-header"]
+        for args, shown in [((), 100), (("--max-errors=3",), 3),
+                            (("--max-e", "150"), 150)]:
+            with self.subTest(args):
+                result = run(stdin, [*csv, *args])
+                self.assertEqual(result.stdout, b"3,4,6,2,3,2,3\n")
+                errors = self.bad_lines(shown) + hidden(151 - shown)
+                self.assertEqual(result.stderr, errors)
+                self.assertEqual(result.returncode, 1)
+        result = run(stdin, [*csv, "--max-errors=0"])
+        self.assertEqual(result.stderr, self.bad_lines(150) +
+                         not_coordinate(b'"y"', 152))
+
+    def test_each_file_has_its_own_bound(self):
+        with tempfile.TemporaryDirectory() as folder:
+            names = [os.path.join(folder, n) for n in ("a", "b")]
+            for name, count in zip(names, (4, 2)):
+                with open(name, "wb") as f:
+                    f.write(b"x\n" * count + b"3 4 6 2\n")
+            result = run(b"", ["--format=csv", "--no-header",
+                               "--max-errors=2", *names])
+            a, b = (n.encode() for n in names)
+            self.assertEqual(result.stdout, b"3,4,6,2,3,2,3\n" * 2)
+            self.assertEqual(result.stderr,
+                             self.bad_lines(2, 1, a) + hidden(2, a) +
+                             self.bad_lines(2, 1, b))
+
+    def test_in_order_beside_the_records_in_one_place(self):
+        # Standard error written a block at a time, both streams into one
+        # file: the count comes at its source's end, before what follows.
+        stdin = b"x\nx\nx\n3 4 6 2\n"
+        with tempfile.TemporaryDirectory() as folder:
+            name = os.path.join(folder, "b")
+            with open(name, "wb") as f:
+                f.write(b"1 1 1 1\n")
+            with open(os.path.join(folder, "both"), "w+b") as both:
+                subprocess.run([*COMMAND, "--format=csv", "--no-header",
+                                "--max-errors=1", "-", name], input=stdin,
+                               stdout=both, stderr=subprocess.STDOUT,
+                               env=C_LOCALE, timeout=60)
+                both.seek(0)
+                self.assertEqual(lines(both.read()),
+                                 not_coordinate(b'"x"') + b"3,4,6,2,3,2,3\n" +
+                                 hidden(2) + b"1,1,1,1,0,0,0\n")
+
+    def test_binary_files_are_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            binary = os.path.join(folder, "prog")
+            late_nul = os.path.join(folder, "late")
+            with open(binary, "wb") as f:
+                f.write(b"\x7fELF\x02\x01\x01\x00" + b"1 2 3 4\n" * 1000)
+            with open(late_nul, "wb") as f:  # a NUL past the first block
+                f.write(b"3 4 6 2\n" * 200000 + b"\x00\n")
+            result = run(b"3 4 6 2\n", ["--format=csv", "--no-header",
+                                        binary, "-", late_nul])
+            self.assertEqual(result.stdout, b"3,4,6,2,3,2,3\n" * 200001)
+            self.assertEqual(
+                result.stderr,
+                b"grid-distance: " + binary.encode() +
+                b": binary file, not read\n" +
+                not_coordinate(b'"\\x00"', 200001, late_nul.encode()))
+            self.assertEqual(result.returncode, 1)
+        # Text in UTF-16, whose NUL bytes are its encoding, is no binary.
+        result = run("\ufeff3 4 6 2\n".encode("utf-16-le"))
+        self.assertEqual((result.stderr, result.stdout),
+                         (b"", P1 + P2 + EXAMPLE + P1 + b"\n"))
+
+    def test_a_hint_toward_the_format_once(self):
+        header = b"name,x1,y1,x2,y2"
+        csv = b" (is it --input=csv?)"
+        json = b" (is it --input=json?)"
+        cases = [
+            (header + b"\na,3,4,6,2\n",
+             not_coordinate(b'"name,x1,y1,x2,y2"')[:-1] + csv + b"\n" +
+             not_coordinate(b'"a,3,4,6,2"', 2)),
+            (b"3;4;6;2\n", not_coordinate(b'"3;4;6;2"')[:-1] + csv + b"\n"),
+            (b'{"x1":3}\n', not_coordinate(b'"{\\"x1\\":3}"')[:-1] + json +
+             b"\n"),
+            (b"[3,4]\n", not_coordinate(b'"[3,4]"')[:-1] + json + b"\n"),
+            # Only the first error of a source is looked at; a plain word
+            # gets none.
+            (b"abc\n3,4\n", not_coordinate(b'"abc"') +
+             not_coordinate(b'"3,4"', 2)),
+        ]
+        for stdin, errors in cases:
+            with self.subTest(stdin):
+                self.assertEqual(run(stdin).stderr, errors)
+        # Each file has its first error.
+        with tempfile.TemporaryDirectory() as folder:
+            name = os.path.join(folder, "e.csv")
+            with open(name, "wb") as f:
+                f.write(header + b"\n")
+            result = run(b"", [name, name])
+        self.assertEqual(result.stderr, 2 * (not_coordinate(
+            b'"name,x1,y1,x2,y2"', 1, name.encode())[:-1] + csv + b"\n"))
+
+    def test_a_flood_of_a_gigabyte(self):
+        # base64 text: every line a rejected word. The lines past the bound
+        # are counted, and the memory stays that of a small run.
+        size = 20 << 20 if os.environ.get("GRID_DISTANCE_EMULATOR") or \
+            WINDOWS else 1 << 30
+        line = b"A" * 76 + b"\n"
+        count = size // len(line)
+        with tempfile.TemporaryFile() as text:
+            block = line * 8192
+            for _ in range(count // 8192):
+                text.write(block)
+            text.write(line * (count % 8192))
+            text.seek(0)
+            probe = subprocess.run(
+                ["/usr/bin/time", "-q", "-f", "%M", *COMMAND,
+                 "--format=csv"], stdin=text, capture_output=True,
+                env=C_LOCALE, timeout=600)
+        errors, peak = probe.stderr.rsplit(b"\n", 2)[:2]
+        errors += b"\n"
+        quote = b'"' + b"A" * 32 + b'"...'
+        self.assertEqual(errors.count(b"\n"), 101)
+        self.assertTrue(errors.startswith(not_coordinate(quote, 1)))
+        self.assertTrue(errors.endswith(hidden(count - 100)), errors[-200:])
+        self.assertEqual(probe.returncode, 1)
+        self.assertLess(int(peak), 64 * 1024, "peak memory in KiB")
 
 
 TSV_HEADER = b"x1\ty1\tx2\ty2\tpath_x\tpath_y\tdistance\n"
@@ -530,7 +668,7 @@ class WholeWordTest(unittest.TestCase):
     # (a line of input, its error line); a complete pair follows it
     CASES = [
         (b"1.5", not_coordinate(b'"1.5"')),
-        (b"3,4", not_coordinate(b'"3,4"')),
+        (b"3,4", not_coordinate(b'"3,4"')[:-1] + b" (is it --input=csv?)\n"),
         (b"1e3", not_coordinate(b'"1e3"')),
         (b"0x10", not_coordinate(b'"0x10"')),
         (b"12abc", not_coordinate(b'"12abc"')),
@@ -577,10 +715,12 @@ class WholeWordTest(unittest.TestCase):
         # The last coordinate of a pair followed by anything but white
         # space or a sign: the pair as written is skipped, in every format,
         # and nothing of it is reported.
-        for word in [b"4.5", b"4e2", b"4,5", b"4abc", b"4%", b"4\x00"]:
-            quote = b'"' + word.replace(b"\x00", b"\\x00") + b'"'
-            error = not_coordinate(quote, 1, more=0) + not_coordinate(
-                quote, 3, pair=2)
+        for word in [b"4.5", b"4e2", b"4,5", b"4abc", b"4%", b"4\x01"]:
+            quote = b'"' + word.replace(b"\x01", b"\\x01") + b'"'
+            # A comma: the first error of the source hints at csv.
+            hint = b" (is it --input=csv?)" if b"," in word else b""
+            error = not_coordinate(quote, 1, more=0)[:-1] + hint + b"\n" + \
+                not_coordinate(quote, 3, pair=2)
             for args, kept in [((), EXAMPLE),
                                (("--format=csv", "--no-header"),
                                 b"3,4,6,2,3,2,3\n")]:
