@@ -41,7 +41,8 @@ _grid_distance() {
   fi
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W \
-      "--draw --format= --input= --no-header --help --version -h --" \
+      "--draw --format= --input= --max-errors= --no-header --help --version \
+       -h --" \
       -- "$cur")
     [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] &&
       compopt -o nospace 2>/dev/null

@@ -245,9 +245,11 @@ Read pairs of points with integer coordinates; for each pair, write both
 points, the path from the first to the second, and their Chebyshev distance.
 
 A coordinate is a whole number from -2147483648 to 2147483647: an optional
-+ or - directly followed by decimal digits. Each pair is four coordinates,
-x and y of the first point and then of the second, separated by white space
-across any number of lines. The input ends at the end of the last FILE, or
++ or - directly followed by decimal digits, ended by white space or by the
+sign of the next number (5-3 is 5 and -3); a word that goes on into
+anything else (4.5, 4e2, 4,5) is no number, and none of it is taken. Each
+pair is four coordinates, x and y of the first point and then of the
+second, separated by white space across any number of lines. The input ends at the end of the last FILE, or
 with )" GRID_DISTANCE_END_KEY R"( typed at the start of a line.
 
 With no FILE, or when FILE is -, read standard input. Several FILEs are read
@@ -256,7 +258,8 @@ in order as one stream, as if joined by cat; the end of each ends a line.
 Text that is not a coordinate is reported on standard error with the rest
 of its line. Typed at a terminal, the point is asked for again; from a file
 or a pipe, the whole pair is skipped and reading starts again on the next
-line.
+line. A FILE whose first block holds a NUL byte is a binary file, reported
+and not read.
 
 Options:
       --input=FORMAT   read FORMAT: 'words' (the default: coordinates

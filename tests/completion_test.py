@@ -47,6 +47,7 @@ class Completion:
     # What the shell writes for a completed option that takes its value in
     # the same word, and for a file name with a blank.
     FORMAT_OPTION = "--format="
+    MAX_ERRORS_OPTION = "--max-errors="
     BLANK_NAME = "pairs\\ data.txt"
     # Whether an option shortened before "=" completes its values.
     SHORTENED = True
@@ -131,6 +132,8 @@ class Completion:
                       line="grid-distance --input=lines")
         self.complete("grid-distance --dr", ["Tab"],
                       line="grid-distance --draw")
+        self.complete("grid-distance --max", ["Tab"],
+                      line="grid-distance " + self.MAX_ERRORS_OPTION)
         if self.SHORTENED:
             self.complete("grid-distance --form=", self.LIST, listed=FORMATS)
             self.complete("grid-distance --inp=j", ["Tab"],
@@ -184,6 +187,7 @@ class FishTest(Completion, unittest.TestCase):
              "set -g fish_autosuggestion_enabled 0",
              "set -gx PATH ~/.local/bin $PATH"]
     FORMAT_OPTION = "--format"
+    MAX_ERRORS_OPTION = "--max-errors"
     SHORTENED = False  # fish completes whole option names only
 
 
