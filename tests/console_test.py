@@ -401,24 +401,33 @@ class FloodTest(unittest.TestCase):
             WINDOWS else 1 << 30
         line = b"A" * 76 + b"\n"
         count = size // len(line)
+        def peak_memory(text):
+            """The run's standard error, and its peak memory in KiB."""
+            probe = subprocess.run(
+                ["/usr/bin/time", "-q", "-f", "%M", *COMMAND,
+                 "--format=csv"], stdin=text, capture_output=True,
+                env=C_LOCALE, timeout=600)
+            errors, peak = probe.stderr.rsplit(b"\n", 2)[:2]
+            return errors + b"\n", int(peak), probe.returncode
+
+        with tempfile.TemporaryFile() as text:
+            text.write(line * 200)
+            text.seek(0)
+            _, small, _ = peak_memory(text)
         with tempfile.TemporaryFile() as text:
             block = line * 8192
             for _ in range(count // 8192):
                 text.write(block)
             text.write(line * (count % 8192))
             text.seek(0)
-            probe = subprocess.run(
-                ["/usr/bin/time", "-q", "-f", "%M", *COMMAND,
-                 "--format=csv"], stdin=text, capture_output=True,
-                env=C_LOCALE, timeout=600)
-        errors, peak = probe.stderr.rsplit(b"\n", 2)[:2]
-        errors += b"\n"
+            errors, peak, status = peak_memory(text)
         quote = b'"' + b"A" * 32 + b'"...'
         self.assertEqual(errors.count(b"\n"), 101)
         self.assertTrue(errors.startswith(not_coordinate(quote, 1)))
         self.assertTrue(errors.endswith(hidden(count - 100)), errors[-200:])
-        self.assertEqual(probe.returncode, 1)
-        self.assertLess(int(peak), 64 * 1024, "peak memory in KiB")
+        self.assertEqual(status, 1)
+        # No growth: within 8 MiB of a run of 200 such lines.
+        self.assertLess(peak, small + 8 * 1024, "peak memory in KiB")
 
 
 TSV_HEADER = b"x1\ty1\tx2\ty2\tpath_x\tpath_y\tdistance\n"
