@@ -126,6 +126,20 @@ class TerminalTest(unittest.TestCase):
                 self.wait_until_blocked()
                 self.screen.wait_for_lines(0, screen)
 
+    def test_typed_errors_are_never_capped(self):
+        # Each error at a terminal answers what was just typed: the bound
+        # of --max-errors is for files and pipes.
+        self.start(shlex.join(COMMAND + ["--max-errors=1"]))
+        for word in ["x", "y", "z"]:
+            self.wait_until_blocked()
+            self.screen.wait_for(lambda s: s.rstrip().endswith(FIRST))
+            self.screen.enter(word)
+        self.wait_until_blocked()
+        self.screen.wait_for_lines(0, [
+            FIRST + " x", not_coordinate('"x"'),
+            FIRST + " y", not_coordinate('"y"'),
+            FIRST + " z", not_coordinate('"z"'), FIRST])
+
     def test_error_line_starts_a_line_of_its_own(self):
         self.screen.wait_for_text(FIRST)
         self.screen.enter("1 2 x")
