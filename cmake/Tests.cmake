@@ -26,6 +26,12 @@ add_executable(unit_tests
   src/large_buffer_test.cc
   src/output_test.cc
   src/record_test.cc
+  src/record_fields_test.cc
+  src/lines_reader_test.cc
+  src/tsv_reader_test.cc
+  src/csv_reader_test.cc
+  src/json_reader_test.cc
+  src/diagnostics_test.cc
   src/retry_test.cc
   src/command_line_test.cc
   src/dialogue_test.cc

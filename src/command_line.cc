@@ -32,8 +32,8 @@ CommandLine usage_error(std::string complaint) {
 }
 
 // The values an option that takes one accepts: --format's or --input's.
-template <std::size_t N>
-std::string valid_arguments(const std::string_view (&names)[N]) {
+template <typename Names>
+std::string valid_arguments(const Names& names) {
   std::string list;
   for (const std::string_view name : names) {
     list += list.empty() ? "'" : ", '";
@@ -42,11 +42,37 @@ std::string valid_arguments(const std::string_view (&names)[N]) {
   return "valid arguments are " + list;
 }
 
+// The names --input takes, in the table's order, each format's own name
+// first.
+std::vector<std::string_view> input_format_names() {
+  std::vector<std::string_view> names;
+  for (const InputFormatInfo& info : kInputFormats) {
+    names.push_back(info.name);
+    for (const std::string_view other : info.other_names) {
+      if (!other.empty()) names.push_back(other);
+    }
+  }
+  return names;
+}
+
+// The format that the name at `index` of input_format_names() stands for.
+InputFormat input_format_at(std::size_t index) {
+  for (const InputFormatInfo& info : kInputFormats) {
+    std::size_t names = 1;
+    for (const std::string_view other : info.other_names) {
+      names += !other.empty();
+    }
+    if (index < names) return info.format;
+    index -= names;
+  }
+  return InputFormat::kWords;
+}
+
 std::string valid_arguments_of(std::string_view option) {
   if (option == "max-errors") {
     return "valid arguments are whole numbers from 0 (0 writes every error)";
   }
-  return option == "input" ? valid_arguments(kInputFormatNames)
+  return option == "input" ? valid_arguments(input_format_names())
                            : valid_arguments(kFormatNames);
 }
 
@@ -69,13 +95,13 @@ std::optional<long> error_count(std::string_view value) {
 // The index of the name that `value` gives: a name, or the beginning of
 // only one name, as GNU tools take the values of options (argmatch). Sets
 // `ambiguous` when it begins more than one (the empty value begins all).
-template <std::size_t N>
-std::optional<std::size_t> abbreviated(const std::string_view (&names)[N],
+template <typename Names>
+std::optional<std::size_t> abbreviated(const Names& names,
                                        std::string_view value,
                                        bool& ambiguous) {
   std::optional<std::size_t> found;
   int matches = 0;
-  for (std::size_t k = 0; k < N; ++k) {
+  for (std::size_t k = 0; k < std::size(names); ++k) {
     if (names[k] == value) return k;
     if (names[k].substr(0, value.size()) == value) {
       found = k;
@@ -109,7 +135,7 @@ std::string apply(CommandLine& line, std::string_view name,
   } else {
     bool ambiguous = false;
     const auto index = name == "input"
-                           ? abbreviated(kInputFormatNames, value, ambiguous)
+                           ? abbreviated(input_format_names(), value, ambiguous)
                            : abbreviated(kFormatNames, value, ambiguous);
     if (!index) {
       return std::string(ambiguous ? "ambiguous" : "invalid") + " argument '" +
@@ -117,7 +143,7 @@ std::string apply(CommandLine& line, std::string_view name,
              valid_arguments_of(name);
     }
     if (name == "input") {
-      line.input = static_cast<InputFormat>(*index);
+      line.input = input_format_at(*index);
     } else {
       line.records.format = static_cast<Format>(*index);
     }
@@ -239,8 +265,27 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 #define GRID_DISTANCE_DOCUMENTATION "man grid-distance"
 #endif
 
+namespace {
+
+// The list of input formats in --help, a line each from their table.
+std::string input_formats_help() {
+  std::string text = "Input formats (--input):\n";
+  for (const InputFormatInfo& info : kInputFormats) {
+    std::string names(info.name);
+    for (const std::string_view other : info.other_names) {
+      if (!other.empty()) names += ", " + std::string(other);
+    }
+    text += "  " + names +
+            std::string(names.size() < 7 ? 7 - names.size() : 1, ' ') +
+            std::string(info.help) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string help_text() {
-  return R"(Usage: grid-distance [OPTION]... [FILE]...
+  return std::string(R"(Usage: grid-distance [OPTION]... [FILE]...
 Read pairs of points with integer coordinates; for each pair, write both
 points, the path from the first to the second, and their Chebyshev distance.
 
@@ -262,13 +307,9 @@ line. A FILE whose first block holds a NUL byte is a binary file, reported
 and not read.
 
 Options:
-      --input=FORMAT   read FORMAT: 'words' (the default: coordinates
-                         separated by white space, as described above), or
-                         one pair per record: 'lines' (four coordinates on
-                         each line), 'tsv', 'csv' or 'json' (JSON Lines, the
-                         members x1 y1 x2 y2); a record that gives no pair
-                         is reported and skipped alone; tsv and csv may
-                         start with a header naming the columns
+      --input=FORMAT   read FORMAT, one of the input formats below: words
+                         (the default), or one pair per record; a record
+                         that gives no pair is reported and skipped alone
       --format=FORMAT  write FORMAT for each pair: 'dialogue' (the default:
                          prompts, the points, the path and the distance, as
                          on a terminal), or one record per pair and nothing
@@ -285,6 +326,8 @@ Options:
   -h, --help           display this help and exit
       --version        output version information and exit
 
+)") + input_formats_help() +
+         R"(
 Exit status:
   0  the input ended between pairs and nothing was rejected
   1  input was rejected, the input ended inside a pair, a FILE could not be

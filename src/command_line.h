@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "input_formats.h"
 #include "record.h"
-#include "record_reader.h"
 
 // What the command line asks for: the dialogue over the operands (files, "-"
 // for standard input, none for standard input), the help or the version, or

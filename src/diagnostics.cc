@@ -7,6 +7,11 @@
 namespace {
 
 constexpr std::string_view kProgram = "grid-distance: ";
+// What a rejected value is not, as every error line about one says it.
+constexpr std::string_view kOutsideRange =
+    " is outside -2147483648 to 2147483647";
+constexpr std::string_view kNotWhole =
+    " is not a whole number from -2147483648 to 2147483647";
 
 // A source's name as error lines show it: a file's name quoted where it
 // needs it, as coreutils show names; the label of standard input as it is.
@@ -91,12 +96,11 @@ std::string rejection_message(const Rejection& rejection, ErrorStyle style) {
     text.resize(kQuoteLimit);
     cut = true;
   }
-  const char* const what =
-      read.status == CoordinateRead::kOutOfRange
-          ? " is outside -2147483648 to 2147483647"
-          : " is not a whole number from -2147483648 to 2147483647";
+  const std::string_view what =
+      read.status == CoordinateRead::kOutOfRange ? kOutsideRange : kNotWhole;
   std::string message =
-      place(read.where, style) + quoted(text, cut, style.utf8) + what;
+      place(read.where, style) + quoted(text, cut, style.utf8);
+  message += what;
   message += skipped_pair(rejection, style);
   if (rejection.pair_start.source != nullptr && rejection.more_words > 0) {
     message += ", and " + std::to_string(rejection.more_words) +
@@ -108,42 +112,27 @@ std::string rejection_message(const Rejection& rejection, ErrorStyle style) {
 }
 
 std::string record_rejected_message(const RecordRead& read, ErrorStyle style) {
-  const RecordProblem& problem = read.problem;
   std::string text = place(read.where, style);
-  switch (problem.kind) {
-    case RecordProblem::kFieldCount:
-      text += std::to_string(problem.fields);
-      text += problem.fields == 1 ? " field, " : " fields, ";
-      text += problem.header_count ? "the header has " : "a pair has ";
-      text += std::to_string(problem.wanted);
-      break;
-    case RecordProblem::kBadValue:
-      text += printable(problem.name, style.utf8);
-      text += ": ";
-      text += problem.detail.empty()
-                  ? quoted(problem.text, problem.cut, style.utf8)
-                  : problem.detail;
-      text += problem.out_of_range
-                  ? " is outside -2147483648 to 2147483647"
-                  : " is not a whole number from -2147483648 to 2147483647";
-      break;
-    case RecordProblem::kMissing:
-      text += quoted(problem.name, false, style.utf8) + " is missing";
-      break;
-    case RecordProblem::kUnclosedQuote:
-      text += "a quoted field is not closed before the end of the input";
-      break;
-    case RecordProblem::kJsonSyntax:
-      text += "not JSON at byte " + std::to_string(problem.column) + ": " +
-              problem.detail;
-      break;
-    case RecordProblem::kNotObject:
-      text += "a record is a JSON object, not " + problem.detail;
-      break;
-    case RecordProblem::kTooLong:
-      text += "a record is at most " + std::to_string(problem.wanted) +
-              " bytes long";
-      break;
+  if (const auto* p = std::get_if<problem::FieldCount>(&read.problem)) {
+    text += std::to_string(p->fields);
+    text += p->fields == 1 ? " field, " : " fields, ";
+    text += p->header_count ? "the header has " : "a pair has ";
+    text += std::to_string(p->wanted);
+  } else if (const auto* p = std::get_if<problem::BadValue>(&read.problem)) {
+    text += printable(p->name, style.utf8);
+    text += ": ";
+    text += p->kind.empty() ? quoted(p->text, p->cut, style.utf8) : p->kind;
+    text += p->out_of_range ? kOutsideRange : kNotWhole;
+  } else if (const auto* p = std::get_if<problem::Missing>(&read.problem)) {
+    text += quoted(p->name, false, style.utf8) + " is missing";
+  } else if (std::holds_alternative<problem::UnclosedQuote>(read.problem)) {
+    text += "a quoted field is not closed before the end of the input";
+  } else if (const auto* p = std::get_if<problem::JsonSyntax>(&read.problem)) {
+    text += "not JSON at byte " + std::to_string(p->column) + ": " + p->detail;
+  } else if (const auto* p = std::get_if<problem::NotObject>(&read.problem)) {
+    text += "a record is a JSON object, not " + p->kind;
+  } else if (const auto* p = std::get_if<problem::TooLong>(&read.problem)) {
+    text += "a record is at most " + std::to_string(p->bound) + " bytes long";
   }
   return text + "; the record is skipped";
 }

@@ -7,7 +7,7 @@
 #include "coordinate.h"
 #include "input.h"
 #include "output.h"
-#include "record_reader.h"
+#include "record_fields.h"
 
 // How error lines are written, from what the caller knows of the streams.
 struct ErrorStyle {

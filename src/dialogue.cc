@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,13 +35,15 @@ class Dialogue {
         err_(err),
         style_(options.style),
         records_(options.records),
-        // The lane writes reports without pictures, and reads words,
-        // lines and separated fields.
-        lane_(options.fast_lane && !options.drawing.on &&
-              options.input != InputFormat::kJson),
+        // The lane writes reports without pictures; a record format's
+        // reader says when it may read the records.
+        lane_(options.fast_lane && !options.drawing.on),
         drawing_(options.drawing),
         input_(options.input),
-        max_errors_(options.max_errors) {}
+        max_errors_(options.max_errors),
+        records_in_(input_format_info(options.input).make
+                        ? input_format_info(options.input).make()
+                        : nullptr) {}
 
   int run();
 
@@ -72,7 +75,8 @@ class Dialogue {
   const Drawing drawing_;
   const InputFormat input_;
   const long max_errors_;
-  RecordReader records_in_{input_};
+  // The reader of a record format (none for words).
+  const std::unique_ptr<RecordReader> records_in_;
   // The errors of the source being read: how many lines were written, and
   // how many more only counted.
   const Source* counted_ = nullptr;
@@ -101,21 +105,21 @@ int Dialogue::run() {
     complain(source_failed_message(source, error, style_));
   });
   // Error lines reach a place shared with the output in the order of
-  // everything written there.
-  if (style_.shares_output) out_.set_earlier(&err_);
+  // everything written there, whether or not the sharing can be told (a
+  // pipe on Windows): the output's bytes wait for the error lines before
+  // them.
+  out_.set_earlier(&err_);
 
   bool inside_cycle = false;  // the input ended with a cycle begun
   CoordinateRead point[4];    // x1, y1, x2, y2
   const bool dialogue = records_.format == Format::kDialogue;
   out_.write(record_header(records_));
   while (input_ != InputFormat::kWords) {
-    if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal &&
-        records_in_.plain_columns(in_)) {
-      run_fast_lane(input_ == InputFormat::kLines
-                        ? fast_lane::Layout{fast_lane::Layout::kLines}
-                        : fast_lane::Layout{fast_lane::Layout::kFields,
-                                            records_in_.separator()});
-      if (out_.failed()) break;
+    if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal) {
+      if (const auto layout = records_in_->lane_layout(in_)) {
+        run_fast_lane(*layout);
+        if (out_.failed()) break;
+      }
     }
     int32_t values[4];
     const Outcome outcome = read_record(values);
@@ -225,7 +229,7 @@ void Dialogue::read(CoordinateRead& read, bool locate) {
 // four numbers. A record that gives no pair is reported and skipped.
 Dialogue::Outcome Dialogue::read_record(int32_t (&values)[4]) {
   ask(kFirstPrompt);
-  const RecordRead read = records_in_.read(in_);
+  const RecordRead read = records_in_->read(in_);
   note_source();
   console_.settle();
   if (read.status == RecordRead::kEnd || out_.failed()) return Outcome::kEnded;
@@ -324,14 +328,15 @@ void Dialogue::note_source() {
   if (counted_ != nullptr && counted_ != &in_.source()) end_count();
 }
 
-// An error line on the error stream, after everything written so far: when
-// both streams reach the same place, the output is flushed first (and the
-// output's next bytes wait for the error stream's), and the line starts a
-// line of its own. The error stream is flushed a block at a time, and
-// before a wait.
+// An error line on the error stream, after everything written so far: the
+// output's pending bytes go first (its next bytes wait for the error
+// stream's), so the two stay in order wherever they meet; the line starts a
+// line of its own when both reach the same place. The error stream itself
+// is written a block at a time: when its buffer fills, before the output's
+// next write, and before a wait.
 void Dialogue::complain(const std::string& message) {
   console_.settle();
-  if (style_.shares_output) out_.flush();
+  out_.flush();
   write_error_line(err_, message,
                    style_.shares_output && !out_.at_line_start());
 }

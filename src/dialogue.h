@@ -3,10 +3,10 @@
 
 #include "diagnostics.h"
 #include "input.h"
+#include "input_formats.h"
 #include "output.h"
 #include "picture.h"
 #include "record.h"
-#include "record_reader.h"
 
 // How a run of the dialogue reads and writes. Each default is the plain
 // dialogue over words, so a caller names only what it changes.
@@ -22,7 +22,7 @@ struct DialogueOptions {
   // path after its Distance line.
   Drawing drawing;
   // With a format other than words, the input is read a record at a time
-  // (see record_reader.h), each giving one pair or one error line; the
+  // (see input_formats.h), each giving one pair or one error line; the
   // prompts and reports are the same.
   InputFormat input = InputFormat::kWords;
   // The error lines written for one source, after which its further errors

@@ -128,25 +128,36 @@ TEST(SafeTextTest, OnlyRealCharactersAreNamed) {
       {"\xc1\xbf", "\\xc1\\xbf"},
       {"\xe0\x9f\xbf", "\\xe0\\x9f\\xbf"},
       {"\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},
-      // The shortest forms at the same edges are characters.
-      {"\xc2\x80", "\\u0080"},
-      {"\xe0\xa0\x80", "\xe0\xa0\x80"},          // U+0800 SAMARITAN LETTER ALAF
-      {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},  // U+10000 LINEAR B
-      // Surrogates, high and low, and the values beside them.
-      // U+D7FB, a real character (of no width, so named) just before them.
-      {"\xed\x9f\xbb", "\\ud7fb"},
+      // Surrogates, high and low.
       {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
       {"\xed\xbf\xbf", "\\xed\\xbf\\xbf"},
-      {"\xee\x80\x80", "\xee\x80\x80"},  // U+E000, the first after them
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     EXPECT_EQ(quoted(c.bytes, false, true), "\"" + c.named + "\"");
     EXPECT_EQ(printable(c.bytes, true), c.named);
     EXPECT_EQ(quoted_name("n" + c.bytes + ".txt", true),
-              c.named.find('\\') == std::string::npos
-                  ? "n" + c.named + ".txt"
-                  : "'n" + c.named + ".txt'");
+              "'n" + c.named + ".txt'");
+  }
+  // The shortest forms at the same edges, and the scalar values beside
+  // the surrogates, are characters: shown as typed where the C library
+  // calls them printable, else named by their code point; never as bytes.
+  const struct {
+    std::string bytes;
+    uint32_t code;
+  } characters[] = {
+      {"\xc2\x80", 0x80},
+      {"\xdf\xbf", 0x7FF},
+      {"\xe0\xa0\x80", 0x800},
+      {"\xed\x9f\xbf", 0xD7FF},
+      {"\xee\x80\x80", 0xE000},
+      {"\xef\xbf\xbd", 0xFFFD},
+      {"\xf0\x90\x80\x80", 0x10000},
+  };
+  for (const auto& c : characters) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const std::string shown = printable(c.bytes, true);
+    EXPECT_TRUE(shown == c.bytes || shown == code_point(c.code)) << shown;
   }
   // A surrogate's first two bytes, cut off at the end of a cut quote, can
   // never become a character: they are shown, not left out.

@@ -4,13 +4,17 @@
 // In-memory ends for driving the input and output units in tests.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "diagnostics.h"
 #include "input.h"
 #include "output.h"
+#include "record_reader.h"
+#include "source_filters.h"
 
 // Serves `data` in pieces of at most `piece` bytes, then the end of input.
 // With `prompts`, it draws prompts as a line editor does: each one handed to
@@ -82,6 +86,36 @@ inline WriteFn string_writer(std::string& text) {
     text.append(data, size);
     return true;
   };
+}
+
+// Reads `sources` (named a, b, ..., each filtered as the program filters
+// it, in pieces of `piece` bytes through blocks of `capacity`) with
+// `reader` to the end: each pair as "x1,y1,x2,y2", each rejected record as
+// its error line's text.
+inline std::vector<std::string> read_records(
+    RecordReader& reader, const std::vector<std::string>& sources,
+    std::size_t piece = 1 << 20, std::size_t capacity = 1 << 16) {
+  std::vector<Source> filtered_sources;
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    Source source = memory_source(sources[k], piece);
+    source.name = std::string(1, static_cast<char>('a' + k));
+    filtered_sources.push_back(filtered(std::move(source)));
+  }
+  Input in(std::move(filtered_sources), capacity);
+  std::vector<std::string> seen;
+  for (;;) {
+    const RecordRead read = reader.read(in);
+    if (read.status == RecordRead::kEnd) return seen;
+    if (read.status == RecordRead::kRejected) {
+      seen.push_back(record_rejected_message(read, {}));
+      continue;
+    }
+    std::string pair;
+    for (const int32_t value : read.values) {
+      pair += (pair.empty() ? "" : ",") + std::to_string(value);
+    }
+    seen.push_back(pair);
+  }
 }
 
 #endif  // GRID_DISTANCE_TEST_SUPPORT_H_

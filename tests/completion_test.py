@@ -14,7 +14,23 @@ from tmux_screen import TmuxScreen
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ["GRID_DISTANCE_BUILD_DIR"]
 FORMATS = ["csv", "dialogue", "json", "tsv"]
-INPUTS = ["csv", "json", "lines", "tsv", "words"]
+
+
+def inputs_of_help():
+    """Every input format that --help lists, from the program's table of
+    formats: a format added without its completion fails the tests."""
+    program = os.path.join(BUILD, "grid-distance")
+    text = subprocess.run([program, "--help"], capture_output=True,
+                          text=True, timeout=60, check=True).stdout
+    listed = text.split("\nInput formats (--input):\n", 1)[1]
+    listed = listed.split("\n\n", 1)[0]
+    names = [n for line in listed.split("\n")
+             for n in line.split("  ")[1].split(", ")]
+    assert "words" in names and "csv" in names, names
+    return sorted(names)
+
+
+INPUTS = inputs_of_help()
 PROMPT = "$"
 
 

@@ -408,6 +408,8 @@ class FloodTest(unittest.TestCase):
                  "--format=csv"], stdin=text, capture_output=True,
                 env=C_LOCALE, timeout=600)
             errors, peak = probe.stderr.rsplit(b"\n", 2)[:2]
+            if WINDOWS:  # the program's lines end in CR LF, time's not
+                errors = errors.replace(b"\r\n", b"\n")
             return errors + b"\n", int(peak), probe.returncode
 
         with tempfile.TemporaryFile() as text:

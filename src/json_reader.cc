@@ -1,4 +1,4 @@
-#include "json_record.h"
+#include "json_reader.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -8,10 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
-
-constexpr std::string_view kMembers[4] = {"x1", "y1", "x2", "y2"};
 
 // A member's value: a number's text (where it stands in the line parsed in
 // place, which the parse leaves as it is), or what else it was.
@@ -131,22 +130,48 @@ std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range) {
 
 }  // namespace
 
-struct JsonRecords::Parser {
+struct JsonReader::Parser {
   rapidjson::Reader reader;
   std::string line;  // the line being parsed, changed in place
+
+  // Fills `values` and returns true, or sets `problem` and returns false: a
+  // syntax error, no object, a member missing, or a member that is not a
+  // JSON number whose value is a whole number in the range.
+  bool parse(std::string_view text, int32_t (&values)[4],
+             RecordProblem& problem);
 };
 
-JsonRecords::JsonRecords() : parser_(std::make_unique<Parser>()) {}
-JsonRecords::~JsonRecords() = default;
+JsonReader::JsonReader() : parser_(std::make_unique<Parser>()) {}
+JsonReader::~JsonReader() = default;
 
-bool JsonRecords::read(std::string_view line, int32_t (&values)[4],
-                       RecordProblem& problem) {
+RecordRead JsonReader::read(Input& in) {
+  for (;;) {
+    if (!lines_.take(in)) return {};
+    if (lines_.too_long()) {
+      return rejected(problem::TooLong{RecordLines::kMaxRecord},
+                      lines_.where(in));
+    }
+    const std::string_view line = lines_.line();
+    if (line.find_first_not_of(" \t\v\f\r") == std::string_view::npos) {
+      continue;
+    }
+    RecordRead read;
+    if (parser_->parse(line, read.values, read.problem)) {
+      read.status = RecordRead::kPair;
+    } else {
+      read.status = RecordRead::kRejected;
+      read.where = lines_.where(in);
+    }
+    return read;
+  }
+}
+
+bool JsonReader::Parser::parse(std::string_view text, int32_t (&values)[4],
+                               RecordProblem& problem) {
   // No JSON text holds a NUL byte, and the parse below would end at one.
-  const std::size_t nul = line.find('\0');
+  const std::size_t nul = text.find('\0');
   if (nul != std::string_view::npos) {
-    problem.kind = RecordProblem::kJsonSyntax;
-    problem.detail = "Invalid value";
-    problem.column = static_cast<long>(nul) + 1;
+    problem = problem::JsonSyntax{"Invalid value", static_cast<long>(nul) + 1};
     return false;
   }
   // Parsed in place, in a copy of the line ended by a NUL byte: strings and
@@ -154,46 +179,42 @@ bool JsonRecords::read(std::string_view line, int32_t (&values)[4],
   // stack (whose first growth in RapidJSON 1.1.0 adds an offset to a null
   // pointer).
   Handler handler;
-  parser_->line.assign(line);
-  rapidjson::InsituStringStream stream(parser_->line.data());
+  line.assign(text);
+  rapidjson::InsituStringStream stream(line.data());
   const rapidjson::ParseResult result =
-      parser_->reader.Parse<rapidjson::kParseInsituFlag |
-                            rapidjson::kParseNumbersAsStringsFlag>(stream,
-                                                                   handler);
+      reader.Parse<rapidjson::kParseInsituFlag |
+                   rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
   if (result.IsError()) {
-    problem.kind = RecordProblem::kJsonSyntax;
-    problem.detail = rapidjson::GetParseError_En(result.Code());
-    if (!problem.detail.empty() && problem.detail.back() == '.') {
-      problem.detail.pop_back();
-    }
-    problem.column = static_cast<long>(result.Offset()) + 1;
+    std::string detail = rapidjson::GetParseError_En(result.Code());
+    if (!detail.empty() && detail.back() == '.') detail.pop_back();
+    problem =
+        problem::JsonSyntax{detail, static_cast<long>(result.Offset()) + 1};
     return false;
   }
   if (handler.root != nullptr) {
-    problem.kind = RecordProblem::kNotObject;
-    problem.detail = handler.root;
+    problem = problem::NotObject{handler.root};
     return false;
   }
   for (int k = 0; k < 4; ++k) {
     const Member& member = handler.members[k];
+    const std::string name(kPairNames[k]);
     if (!member.found) {
-      problem.kind = RecordProblem::kMissing;
-      problem.name = kMembers[k];
+      problem = problem::Missing{name};
       return false;
     }
     if (member.other != nullptr) {
-      problem.kind = RecordProblem::kBadValue;
-      problem.name = kMembers[k];
-      problem.detail = member.other;
+      problem = problem::BadValue{name, {}, false, false, member.other};
       return false;
     }
     const std::string_view number = member.number;
-    const auto value = whole_number(number, problem.out_of_range);
+    bool out_of_range = false;
+    const auto value = whole_number(number, out_of_range);
     if (!value) {
-      problem.kind = RecordProblem::kBadValue;
-      problem.name = kMembers[k];
-      problem.text = std::string(number.substr(0, kQuoteLimit));
-      problem.cut = number.size() > kQuoteLimit;
+      problem = problem::BadValue{name,
+                                  std::string(number.substr(0, kQuoteLimit)),
+                                  number.size() > kQuoteLimit,
+                                  out_of_range,
+                                  {}};
       return false;
     }
     values[k] = *value;

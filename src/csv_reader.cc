@@ -1,0 +1,118 @@
+#include "csv_reader.h"
+
+#include <algorithm>
+
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+RecordRead CsvReader::read(Input& in) {
+  for (;;) {
+    if (!lines_.take(in)) return {};
+    if (lines_.new_source()) {
+      first_ = true;
+      columns_.reset();
+      separator_ = ',';
+    }
+    if (lines_.too_long()) {
+      first_ = false;
+      return rejected(problem::TooLong{RecordLines::kMaxRecord},
+                      lines_.where(in));
+    }
+    const std::string_view line = lines_.line();
+    if (std::all_of(line.begin(), line.end(), is_blank)) continue;
+    if (first_ && line.find(';') != std::string_view::npos &&
+        line.find(',') == std::string_view::npos) {
+      separator_ = ';';
+    }
+    RecordRead read;
+    if (!split(in, read)) return read;
+    if (lines_.too_long() || cut_) {
+      first_ = false;
+      return rejected(problem::TooLong{RecordLines::kMaxRecord},
+                      lines_.where(in));
+    }
+    if (first_) {
+      first_ = false;
+      if (columns_.take_header(fields_)) continue;
+    }
+    read = columns_.pair_of(fields_);
+    if (read.status == RecordRead::kRejected) read.where = lines_.where(in);
+    return read;
+  }
+}
+
+std::optional<fast_lane::Layout> CsvReader::lane_layout(const Input& in) const {
+  if (first_ || lines_.source() != &in.source() || !columns_.plain()) {
+    return std::nullopt;
+  }
+  return fast_lane::Layout{fast_lane::Layout::kFields, separator_};
+}
+
+// Splits the record into `fields_`; false (with `read` rejected) when a
+// quoted field is still open at the end of its source.
+bool CsvReader::split(Input& in, RecordRead& read) {
+  fields_.clear();
+  unquoted_.clear();
+  cut_ = false;
+  // Unquoted text is kept in `unquoted_` too, so that every field is one
+  // view of it: (start, size) pairs until the record is complete.
+  spans_.clear();
+  std::string_view line = lines_.line();
+  std::size_t i = 0;
+  for (;;) {
+    // One field, from `i` in the line.
+    while (i < line.size() && is_blank(line[i])) ++i;
+    const std::size_t start = unquoted_.size();
+    if (i < line.size() && line[i] == '"') {
+      ++i;
+      for (;;) {
+        if (i == line.size()) {
+          // The quoted field goes on over the line end.
+          if (!lines_.take_more(in)) {
+            read = rejected(problem::UnclosedQuote{}, lines_.where(in));
+            return false;
+          }
+          line = lines_.line();
+          unquoted_ += '\n';
+          i = 0;
+          if (unquoted_.size() > RecordLines::kMaxRecord) {
+            // Read on to the quote's end, keeping nothing more.
+            unquoted_.resize(RecordLines::kMaxRecord);
+            cut_ = true;
+          }
+          continue;
+        }
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            unquoted_ += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        unquoted_ += line[i++];
+      }
+      // What follows the closing quote up to the separator is kept too (a
+      // malformed field shows as it was written).
+      while (i < line.size() && line[i] != separator_) {
+        if (!is_blank(line[i])) unquoted_ += line[i];
+        ++i;
+      }
+    } else {
+      while (i < line.size() && line[i] != separator_) unquoted_ += line[i++];
+    }
+    spans_.emplace_back(start, unquoted_.size() - start);
+    if (i == line.size()) break;
+    ++i;  // the separator
+  }
+  for (const auto& [start, size] : spans_) {
+    fields_.push_back(std::string_view(unquoted_).substr(start, size));
+  }
+  return true;
+}

@@ -1,0 +1,39 @@
+#ifndef GRID_DISTANCE_CSV_READER_H_
+#define GRID_DISTANCE_CSV_READER_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "record_lines.h"
+#include "record_reader.h"
+
+// `--input=csv`: comma-separated values as RFC 4180 has them. Fields are
+// separated by commas (by semicolons in a file whose first record has
+// semicolons and no comma, as a locale with a decimal comma writes), each
+// either as it stands (blanks around it ignored) or in double quotes, where
+// "" is a quote and separators and line ends are text: such a field may go
+// on over lines, which belong to the same record. Each source may start
+// with a header (see PairColumns).
+class CsvReader : public RecordReader {
+ public:
+  RecordRead read(Input& in) override;
+  std::optional<fast_lane::Layout> lane_layout(const Input& in) const override;
+
+ private:
+  bool split(Input& in, RecordRead& read);
+
+  RecordLines lines_;
+  PairColumns columns_;
+  bool first_ = true;  // no record of this source read yet
+  char separator_ = ',';
+  // The record's fields, views of `unquoted_`.
+  std::vector<std::string_view> fields_;
+  std::string unquoted_;
+  bool cut_ = false;  // the record's quoted lines went on past the bound
+  std::vector<std::pair<std::size_t, std::size_t>> spans_;
+};
+
+#endif  // GRID_DISTANCE_CSV_READER_H_

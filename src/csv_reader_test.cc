@@ -1,0 +1,88 @@
+#include "csv_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "reader_tests.h"
+
+namespace {
+
+std::unique_ptr<RecordReader> make() { return std::make_unique<CsvReader>(); }
+
+TEST(CsvReaderTest, Records) {
+  const std::string unclosed =
+      ": a quoted field is not closed before the end of the input; the "
+      "record is skipped";
+  check_records(
+      make,
+      {
+          {{"3,4,6,2\n"}, {"3,4,6,2"}},
+          {{" 3 , 4,6 ,2\r\n"}, {"3,4,6,2"}},
+          // RFC 4180's quotes: "" is a quote, and separators and line ends
+          // inside are text, a record going on over lines.
+          {{"\"3\",\"4\",6,\"2\"\n"}, {"3,4,6,2"}},
+          {{"\"3\"\"\",4,6,2\n"}, {not_whole("a:1", "x1", "\"3\\\"\"")}},
+          {{"\"3\n\",4,6,2\n1,1,1,1\n"},
+           {not_whole("a:1", "x1", "\"3\\x0a\""), "1,1,1,1"}},
+          {{"x1,y1,x2,y2,note\n3,4,6,2,\"a, b\"\n"}, {"3,4,6,2"}},
+          // Text after a closing quote stays with its field.
+          {{"\"3\"x,4,6,2\n"}, {not_whole("a:1", "x1", "\"3x\"")}},
+          {{"\"3\" x,4,6,2\n"}, {not_whole("a:1", "x1", "\"3x\"")}},
+          // A quote still open at the end of its source.
+          {{"\"3,4,6,2\n5,6,7,8\n", "1,1,1,1\n"},
+           {"a:1" + unclosed, "1,1,1,1"}},
+          // A header names the pair's columns, as in tsv.
+          {{"ID,Y2,X2,Y1,X1\n7,2,6,4,3\n"}, {"3,4,6,2"}},
+          {{"x1,y1,x2,y2\n3,4,6\n"},
+           {"a:2: 3 fields, the header has 4; the record is skipped"}},
+          {{"3,4,6,2,1\n"},
+           {"a:1: 5 fields, a pair has 4; the record is skipped"}},
+          // Semicolons separate when the first record has them and no
+          // comma; each source decides for itself.
+          {{"x1;y1;x2;y2\n3;4;6;2\n", "3,4,6,2\n"}, {"3,4,6,2", "3,4,6,2"}},
+          {{"3;4;6;2\n"}, {"3,4,6,2"}},
+          {{"y2,x2,y1,x1\n2,6,4,3\n", "3,4,6,2\n"}, {"3,4,6,2", "3,4,6,2"}},
+      });
+}
+
+// Quoted lines that go on past the bound (told at each line end) make one
+// rejected record, read to the quote's end.
+TEST(CsvReaderTest, RecordBound) {
+  const std::string line(RecordLines::kMaxRecord / 2 + 1, '1');
+  CsvReader reader;
+  EXPECT_EQ(read_records(reader, {"\"" + line + "\n" + line + "\n" + line +
+                                  "\",4,6,2\n3,4,6,2\n"}),
+            (std::vector<std::string>{
+                "a:1: a record is at most 1048576 bytes long; the record is "
+                "skipped",
+                "3,4,6,2"}));
+}
+
+TEST(CsvReaderTest, LaneLayout) {
+  const struct {
+    std::string text;
+    bool lane;
+    char separator;
+  } cases[] = {
+      {"3,4,6,2\n1,1,1,1\n", true, ','},
+      {"x1;y1;x2;y2\n1;1;1;1\n", true, ';'},
+      {"y1,x1,x2,y2\n1,1,1,1\n", false, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<Source> sources;
+    sources.push_back(filtered(memory_source(c.text)));
+    Input in(std::move(sources));
+    CsvReader reader;
+    EXPECT_FALSE(reader.lane_layout(in));
+    reader.read(in);
+    const auto layout = reader.lane_layout(in);
+    EXPECT_EQ(layout.has_value(), c.lane) << c.text;
+    if (layout) {
+      EXPECT_EQ(layout->separator, c.separator) << c.text;
+    }
+  }
+}
+
+}  // namespace

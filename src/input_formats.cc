@@ -1,0 +1,50 @@
+#include "input_formats.h"
+
+#include "csv_reader.h"
+#include "json_reader.h"
+#include "lines_reader.h"
+#include "tsv_reader.h"
+
+namespace {
+
+template <typename Reader>
+std::unique_ptr<RecordReader> make() {
+  return std::make_unique<Reader>();
+}
+
+}  // namespace
+
+const std::array<InputFormatInfo, 5> kInputFormats = {{
+    {InputFormat::kWords,
+     "words",
+     {},
+     "coordinates separated by white space, as above (the default)",
+     nullptr},
+    {InputFormat::kLines,
+     "lines",
+     {},
+     "four coordinates on each line",
+     make<LinesReader>},
+    {InputFormat::kTsv,
+     "tsv",
+     {},
+     "tab-separated values, maybe with a header naming the columns",
+     make<TsvReader>},
+    {InputFormat::kCsv,
+     "csv",
+     {},
+     "comma-separated values (RFC 4180), maybe with a header",
+     make<CsvReader>},
+    {InputFormat::kJson,
+     "json",
+     {},
+     "JSON Lines: an object on each line, the members x1 y1 x2 y2",
+     make<JsonReader>},
+}};
+
+const InputFormatInfo& input_format_info(InputFormat format) {
+  for (const InputFormatInfo& info : kInputFormats) {
+    if (info.format == format) return info;
+  }
+  return kInputFormats[0];
+}

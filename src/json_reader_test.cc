@@ -1,0 +1,83 @@
+#include "json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "reader_tests.h"
+
+namespace {
+
+std::unique_ptr<RecordReader> make() { return std::make_unique<JsonReader>(); }
+
+std::string pair_of(const std::string& x1) {
+  return "{\"x1\":" + x1 + ",\"y1\":4,\"x2\":6,\"y2\":2}\n";
+}
+
+TEST(JsonReaderTest, Records) {
+  const std::string range =
+      " is outside -2147483648 to 2147483647; the record is skipped";
+  check_records(
+      make,
+      {
+          {{pair_of("3")}, {"3,4,6,2"}},
+          // Members in any order, others ignored, blanks anywhere.
+          {{" { \"y2\" : 2, \"id\": [1, {\"x1\": 9}], \"x2\":6,\"y1\":4,"
+            "\"x1\":3 }\n\n"},
+           {"3,4,6,2"}},
+          // Whole numbers however JSON writes them.
+          {{pair_of("3.0"), pair_of("30e-1"), pair_of("0.3e1"), pair_of("-0.0"),
+            pair_of("1e1"), pair_of("0.1e10"), pair_of("-2147483648"),
+            pair_of("2147483647E0")},
+           {"3,4,6,2", "3,4,6,2", "3,4,6,2", "0,4,6,2", "10,4,6,2",
+            "1000000000,4,6,2", "-2147483648,4,6,2", "2147483647,4,6,2"}},
+          {{pair_of("1.5"), pair_of("1e-1"), pair_of("3.0000000000000000001")},
+           {not_whole("a:1", "x1", "\"1.5\""),
+            not_whole("b:1", "x1", "\"1e-1\""),
+            not_whole("c:1", "x1", "\"3.0000000000000000001\"")}},
+          {{pair_of("2147483648"), pair_of("1e10"), pair_of("-2.147483649e9")},
+           {"a:1: x1: \"2147483648\"" + range, "b:1: x1: \"1e10\"" + range,
+            "c:1: x1: \"-2.147483649e9\"" + range}},
+          {{pair_of("\"3\""), pair_of("true"), pair_of("null"), pair_of("[3]")},
+           {not_whole("a:1", "x1", "a string"), not_whole("b:1", "x1", "true"),
+            not_whole("c:1", "x1", "null"),
+            not_whole("d:1", "x1", "an array")}},
+          {{"{\"x1\":3,\"y1\":4,\"x2\":6}\n"},
+           {"a:1: \"y2\" is missing; the record is skipped"}},
+          {{"[1,2]\n\"x\"\n"},
+           {"a:1: a record is a JSON object, not an array; the record is "
+            "skipped",
+            "a:2: a record is a JSON object, not a string; the record is "
+            "skipped"}},
+          {{"{\"x1\":}\n", "{\"x1\":3\n"},
+           {"a:1: not JSON at byte 7: Invalid value; the record is skipped",
+            "b:1: not JSON at byte 8: Missing a comma or '}' after an object "
+            "member; the record is skipped"}},
+      });
+}
+
+// A NUL byte ends no JSON text: the line is rejected where it stands (a
+// NUL past a source's first block, which is not a binary file).
+TEST(JsonReaderTest, NulByte) {
+  JsonReader reader;
+  std::string text;
+  for (int k = 0; k < 10000; ++k) text += pair_of("3");
+  text += std::string("{\"x1\":\0}\n", 9);
+  const auto seen = read_records(reader, {text}, 1 << 20, 1 << 16);
+  ASSERT_EQ(seen.size(), 10001u);
+  EXPECT_EQ(seen.back(),
+            "a:10001: not JSON at byte 7: Invalid value; the record is "
+            "skipped");
+}
+
+TEST(JsonReaderTest, NeverInTheLane) {
+  std::vector<Source> sources;
+  sources.push_back(filtered(memory_source(pair_of("3") + pair_of("3"))));
+  Input in(std::move(sources));
+  JsonReader reader;
+  reader.read(in);
+  EXPECT_FALSE(reader.lane_layout(in));
+}
+
+}  // namespace

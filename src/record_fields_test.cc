@@ -1,0 +1,80 @@
+#include "record_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A field as a coordinate: sign and digits alone, blanks around ignored.
+TEST(RecordFieldsTest, CoordinateOf) {
+  const struct {
+    std::string text;
+    std::optional<int32_t> value;
+    bool out_of_range;
+  } cases[] = {
+      {"3", 3, false},
+      {" \t-2147483648\r", -2147483648, false},
+      {"+007", 7, false},
+      {"-0", 0, false},
+      {"2147483647", 2147483647, false},
+      {"2147483648", std::nullopt, true},
+      {"-2147483649", std::nullopt, true},
+      {"99999999999999999999", std::nullopt, true},
+      {"", std::nullopt, false},
+      {"-", std::nullopt, false},
+      {"3.0", std::nullopt, false},
+      {"3 4", std::nullopt, false},
+      {"--3", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    bool out_of_range = true;
+    EXPECT_EQ(coordinate_of(c.text, out_of_range), c.value) << c.text;
+    EXPECT_EQ(out_of_range, c.out_of_range) << c.text;
+  }
+}
+
+TEST(RecordFieldsTest, Names) {
+  EXPECT_TRUE(names(" X1\t", "x1"));
+  EXPECT_TRUE(names("y2", "y2"));
+  EXPECT_FALSE(names("x 1", "x1"));
+  EXPECT_FALSE(names("x12", "x1"));
+  EXPECT_FALSE(names("", "x1"));
+}
+
+// A header is at least four fields, none a coordinate; it names the pair
+// or gives its first four, and the count every record has.
+TEST(RecordFieldsTest, PairColumns) {
+  using Fields = std::vector<std::string_view>;
+  PairColumns columns;
+  EXPECT_TRUE(columns.plain());
+  EXPECT_FALSE(columns.take_header(Fields{"x1", "y1", "x2"}));
+  EXPECT_FALSE(columns.take_header(Fields{"x1", "y1", "x2", "7"}));
+  EXPECT_FALSE(columns.take_header(Fields{"x1", "y1", "x2", "99999999999"}));
+  EXPECT_TRUE(columns.take_header(Fields{"y2", "x1", "note", "Y1", "x2"}));
+  EXPECT_FALSE(columns.plain());
+  RecordRead read = columns.pair_of(Fields{"2", "3", "n", "4", "6"});
+  ASSERT_EQ(read.status, RecordRead::kPair);
+  EXPECT_EQ(std::vector<int32_t>(read.values, read.values + 4),
+            (std::vector<int32_t>{3, 4, 6, 2}));
+  read = columns.pair_of(Fields{"2", "3", "n", "x", "6"});
+  ASSERT_EQ(read.status, RecordRead::kRejected);
+  const auto* bad = std::get_if<problem::BadValue>(&read.problem);
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(bad->name, "Y1");
+  EXPECT_EQ(bad->text, "x");
+  read = columns.pair_of(Fields{"1", "2", "3", "4"});
+  const auto* count = std::get_if<problem::FieldCount>(&read.problem);
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->fields, 4);
+  EXPECT_EQ(count->wanted, 5);
+  EXPECT_TRUE(count->header_count);
+
+  columns.reset();
+  EXPECT_TRUE(columns.plain());
+  EXPECT_TRUE(columns.take_header(Fields{"X1", "Y1", "X2", "Y2"}));
+  EXPECT_TRUE(columns.plain());
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#ifndef GRID_DISTANCE_RECORD_LINES_H_
+#define GRID_DISTANCE_RECORD_LINES_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "input.h"
+
+// The lines of records, taken from an Input one at a time: what every
+// record format shares. A line is a view of the input's block where it lies
+// in one, else a copy; memory stays bounded whatever the input, since a
+// line longer than kMaxRecord is read to its end but kept only that far.
+class RecordLines {
+ public:
+  // The longest record kept.
+  static constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
+
+  // Takes the next line, without its line feed (every line of a filtered
+  // source ends in one); false at the end of the input.
+  bool take(Input& in);
+  // Takes the next line of the same source into the same record (a quoted
+  // CSV field that goes on over a line end): the record keeps its place.
+  // False at the end of the source, which a record never runs past.
+  bool take_more(Input& in);
+
+  // The line last taken, valid until the next take.
+  std::string_view line() const { return line_; }
+  // Whether the record went on past kMaxRecord (and was cut there).
+  bool too_long() const { return too_long_; }
+  // Whether the line last taken by take() is the first of its source.
+  bool new_source() const { return new_source_; }
+  // The source of the lines last taken.
+  const Source* source() const { return source_; }
+
+  // Where the record being read began: its source and first line.
+  Location where(Input& in);
+
+ private:
+  bool take_line(Input& in);
+
+  std::string_view line_;
+  std::string copy_;
+  bool too_long_ = false;
+  bool new_source_ = false;
+  const Source* source_ = nullptr;
+  const char* line_start_ = nullptr;  // in the block, while not located
+  std::optional<Location> located_;
+};
+
+#endif  // GRID_DISTANCE_RECORD_LINES_H_

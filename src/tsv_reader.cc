@@ -1,0 +1,49 @@
+#include "tsv_reader.h"
+
+#include <algorithm>
+
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+RecordRead TsvReader::read(Input& in) {
+  for (;;) {
+    if (!lines_.take(in)) return {};
+    if (lines_.new_source()) {
+      first_ = true;
+      columns_.reset();
+    }
+    if (lines_.too_long()) {
+      first_ = false;
+      return rejected(problem::TooLong{RecordLines::kMaxRecord},
+                      lines_.where(in));
+    }
+    std::string_view rest = lines_.line();
+    if (std::all_of(rest.begin(), rest.end(), is_blank)) continue;
+    fields_.clear();
+    for (;;) {
+      const std::size_t tab = rest.find('\t');
+      fields_.push_back(rest.substr(0, tab));
+      if (tab == std::string_view::npos) break;
+      rest.remove_prefix(tab + 1);
+    }
+    if (first_) {
+      first_ = false;
+      if (columns_.take_header(fields_)) continue;
+    }
+    RecordRead read = columns_.pair_of(fields_);
+    if (read.status == RecordRead::kRejected) read.where = lines_.where(in);
+    return read;
+  }
+}
+
+std::optional<fast_lane::Layout> TsvReader::lane_layout(const Input& in) const {
+  if (first_ || lines_.source() != &in.source() || !columns_.plain()) {
+    return std::nullopt;
+  }
+  return fast_lane::Layout{fast_lane::Layout::kFields, '\t'};
+}
