@@ -115,6 +115,11 @@ elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
 else()
   set(target_kernels portable)
 endif()
+# The kernels test checks this list against the lanes the build holds.
+string(JOIN "," tested_kernels ${target_kernels})
+set_property(SOURCE src/lane_kernels_test.cc APPEND PROPERTY
+             COMPILE_DEFINITIONS
+             GRID_DISTANCE_TESTED_KERNELS="${tested_kernels}")
 foreach(kernel ${target_kernels})
   add_test(NAME unit_${kernel} COMMAND unit_tests)
   add_test(NAME fuzz_corpus_replay_${kernel}

@@ -82,6 +82,12 @@ const Lane*& chosen() {
 
 }  // namespace
 
+std::vector<std::string_view> kernels_built() {
+  std::vector<std::string_view> names;
+  for (const Lane& lane : kLanes) names.push_back(lane.name);
+  return names;
+}
+
 std::vector<std::string_view> kernels_here() {
   std::vector<std::string_view> names;
   for (const Lane& lane : kLanes) {

@@ -63,10 +63,14 @@ struct Stop {
 Stop run(const char* in, const char* in_end, char* out, char* out_end,
          Format format, Layout layout = {});
 
-// The lane's kernels (lane_kernels.h) that this build holds and this
-// processor and its system run, the best first: avx2, sse2 (x86-64), neon
-// (AArch64), portable (everywhere). The best is used unless another is
-// chosen; a build with GRID_DISTANCE_PORTABLE_KERNEL starts with portable.
+// The lane's kernels (lane_kernels.h) that this build holds, the best
+// first, as the one table of lanes in fast_lane.cc lists them (avx2 and
+// sse2 on x86-64, neon on AArch64, portable everywhere); the test suites
+// check that they test each.
+std::vector<std::string_view> kernels_built();
+// Those of kernels_built() that this processor and its system run. The best
+// is used unless another is chosen; a build with
+// GRID_DISTANCE_PORTABLE_KERNEL starts with portable.
 std::vector<std::string_view> kernels_here();
 // Makes run() use the kernel `name`; false, changing nothing, when it is
 // not one of kernels_here().
@@ -75,7 +79,7 @@ bool choose_kernel(std::string_view name);
 std::string_view kernel_name();
 
 // The variable that chooses the kernel from outside, for tests and
-// benchmarks: GRID_DISTANCE_KERNEL=portable|sse2|avx2|neon.
+// benchmarks: GRID_DISTANCE_KERNEL names one of kernels_here().
 inline constexpr const char* kKernelVariable = "GRID_DISTANCE_KERNEL";
 // What the variable names when it is not one of kernels_here(), so that the
 // program can refuse to start; null when it is unset, empty or runs here.

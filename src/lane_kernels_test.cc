@@ -146,6 +146,13 @@ TEST(LaneKernelsTest, TheBuildHoldsTheKernelsOfItsTarget) {
   std::vector<std::string_view> expected = here;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(checked, expected);
+  // Every lane the build holds has its run of the suites (the build's
+  // list of kernels to test, in the same order).
+  std::string built;
+  for (const std::string_view name : fast_lane::kernels_built()) {
+    built += (built.empty() ? "" : ",") + std::string(name);
+  }
+  EXPECT_EQ(built, GRID_DISTANCE_TESTED_KERNELS);
   // The kernel asked for from outside (each is tested so from one build),
   // else the best.
   const char* wanted = std::getenv(fast_lane::kKernelVariable);

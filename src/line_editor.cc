@@ -206,7 +206,13 @@ class EditedLines {
 
 Source standard_input() {
 #ifdef _WIN32
-  return windows_system::standard_input();
+  if (windows_system::is_console(STDIN_FILENO)) {
+    return windows_system::console_input();
+  }
+  windows_system::read_bytes_as_they_are(STDIN_FILENO);
+  Source bytes = fd_source(STDIN_FILENO);
+  bytes.terminal = false;  // the NUL device is a character device too
+  return bytes;
 #endif
   if (!kHaveEditor || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
       !passes_every_byte()) {

@@ -37,11 +37,7 @@ constexpr bool kGnuReadline = false;
 // file or pipe.
 bool error_shares_output() {
 #ifdef _WIN32
-  if (windows_system::is_console(STDOUT_FILENO)) {
-    return windows_system::is_console(STDERR_FILENO);
-  }
-  const std::optional<FileId> out = windows_system::file_id(STDOUT_FILENO);
-  return out && windows_system::file_id(STDERR_FILENO) == out;
+  return windows_system::same_place(STDOUT_FILENO, STDERR_FILENO);
 #else
   struct stat out, err;
   return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
@@ -105,9 +101,10 @@ int picture_width() {
 // characters, not bytes.
 WriteFn writer(int fd) {
 #ifdef _WIN32
-  if (windows_system::is_console(fd)) return windows_system::console_writer(fd);
-#endif
+  return windows_system::writer(fd);
+#else
   return fd_writer(fd);
+#endif
 }
 
 // Whether pictures are drawn with UTF-8 lines and arrows: in a UTF-8

@@ -114,8 +114,7 @@ TEST(SafeTextTest, OnlyRealCharactersAreNamed) {
     std::string bytes;
     std::string named;  // as quoted() and printable() show it
   } cases[] = {
-      // The last scalar value, then one past it, and lead bytes F5..FF.
-      {"\xf4\x8f\xbf\xbf", "\\U0010ffff"},
+      // One past the last scalar value, and lead bytes F5..FF.
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
       {"\xf5\xa6\x98\xad", "\\xf5\\xa6\\x98\\xad"},
       {"\xf7\xbf\xbf\xbf", "\\xf7\\xbf\\xbf\\xbf"},
@@ -153,6 +152,7 @@ TEST(SafeTextTest, OnlyRealCharactersAreNamed) {
       {"\xee\x80\x80", 0xE000},
       {"\xef\xbf\xbd", 0xFFFD},
       {"\xf0\x90\x80\x80", 0x10000},
+      {"\xf4\x8f\xbf\xbf", 0x10FFFF},  // the last
   };
   for (const auto& c : characters) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));

@@ -102,14 +102,10 @@ bool is_console(int fd) {
   return GetConsoleMode(handle_of(fd), &mode) != 0;
 }
 
-Source standard_input() {
+void read_bytes_as_they_are(int fd) { _setmode(fd, _O_BINARY); }
+
+Source console_input() {
   Source source;
-  if (!is_console(STDIN_FILENO)) {
-    _setmode(STDIN_FILENO, _O_BINARY);
-    source = fd_source(STDIN_FILENO);
-    source.terminal = false;  // the NUL device is a character device too
-    return source;
-  }
   const HANDLE console = handle_of(STDIN_FILENO);
   auto typed = std::make_shared<wide_text::TypedUtf16>(
       [console](char16_t* units, std::size_t capacity) -> long {
@@ -130,6 +126,9 @@ Source standard_input() {
   return source;
 }
 
+namespace {
+
+// A console: UTF-8 shown as characters, each line feed as CR LF.
 WriteFn console_writer(int fd) {
   const HANDLE console = handle_of(fd);
   // The start of a character cut off at the end of one write, finished by
@@ -160,6 +159,12 @@ WriteFn console_writer(int fd) {
   };
 }
 
+}  // namespace
+
+WriteFn writer(int fd) {
+  return is_console(fd) ? console_writer(fd) : fd_writer(fd);
+}
+
 std::optional<FileId> file_id(int fd) {
   const HANDLE file = handle_of(fd);
   BY_HANDLE_FILE_INFORMATION info;
@@ -169,6 +174,12 @@ std::optional<FileId> file_id(int fd) {
   }
   return FileId{info.dwVolumeSerialNumber,
                 uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+
+bool same_place(int a, int b) {
+  if (is_console(a)) return is_console(b);
+  const std::optional<FileId> id = file_id(a);
+  return id && file_id(b) == id;
 }
 
 int console_columns(int fd) {

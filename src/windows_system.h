@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
 #include "output.h"
+#include "source.h"
 
 namespace windows_system {
 
@@ -32,14 +32,20 @@ int open_for_reading(const std::string& path);
 // Whether `fd` is a console (isatty() is also true of the NUL device).
 bool is_console(int fd);
 
-// Standard input: typed text from the console as UTF-8 (Ctrl-Z ends it),
-// otherwise its bytes as they are, without the C runtime's text mode (which
-// would end the input at a Ctrl-Z byte without a word).
-Source standard_input();
+// Standard input at the console: typed text as UTF-8 (Ctrl-Z ends it).
+Source console_input();
 
-// A writer for a console: UTF-8 shown as characters, each line feed as
-// CR LF.
-WriteFn console_writer(int fd);
+// Reads `fd`'s bytes as they are, without the C runtime's text mode (which
+// would end the input at a Ctrl-Z byte without a word).
+void read_bytes_as_they_are(int fd);
+
+// A writer for `fd`: on a console UTF-8 shown as characters, each line
+// feed as CR LF; anything else gets the bytes as they are.
+WriteFn writer(int fd);
+
+// Whether two descriptors lead to one place: both the console, or one
+// disk file.
+bool same_place(int a, int b);
 
 // Which disk file a descriptor leads to: volume serial number and file
 // index. None for consoles, pipes and the NUL device.

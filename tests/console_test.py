@@ -407,9 +407,9 @@ class FloodTest(unittest.TestCase):
                 ["/usr/bin/time", "-q", "-f", "%M", *COMMAND,
                  "--format=csv"], stdin=text, capture_output=True,
                 env=C_LOCALE, timeout=600)
-            errors, peak = probe.stderr.rsplit(b"\n", 2)[:2]
-            if WINDOWS:  # the program's lines end in CR LF, time's not
-                errors = errors.replace(b"\r\n", b"\n")
+            # The program's lines end in CR LF on Windows, time's not.
+            text = probe.stderr.replace(b"\r\n", b"\n")
+            errors, peak = text.rsplit(b"\n", 2)[:2]
             return errors + b"\n", int(peak), probe.returncode
 
         with tempfile.TemporaryFile() as text:
