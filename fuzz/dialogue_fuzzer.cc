@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -151,18 +153,10 @@ Run run(const Choices& c, Records records = {}, bool fast_lane = true,
   return r;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  uint8_t control[kControlBytes] = {};
-  const std::size_t given = std::min(size, kControlBytes);
-  std::memcpy(control, data, given);
-  const std::string_view input(reinterpret_cast<const char*>(data) + given,
-                               size - given);
-  const Choices c = choose(control, input);
-
-  const Run r = run(c);
-  expect::check_any(r.out, r.err, r.status, c.style);
+// The words reading: input of numbers and words against the model, and
+// the fast lane against the general path alone, the reference for it,
+// which writes the same bytes, errors and status.
+void check_words(const Choices& c, const Run& r) {
   std::string expected;
   int expected_status = 0;
   long expected_errors = 0;
@@ -177,13 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           "error lines differ from the model", r.err);
   }
 
-  // The general path alone, the reference for the fast lane, writes the same
-  // bytes, errors and status.
   const Run general = run(c, Records{}, false);
   check(general.out == r.out, "fast lane output differs", r.out);
   check(general.err == r.err, "fast lane errors differ", r.err);
   check(general.status == r.status, "fast lane status differs", r.err);
+}
 
+void check_formats(const Choices& c, const Run& r) {
   // Every record format of the same input holds the dialogue's reports, with
   // the same error lines and status, through the lane and without it.
   for (const Format format : {Format::kTsv, Format::kCsv, Format::kJson}) {
@@ -197,28 +191,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check(general_records.out == records.out, "fast lane records differ",
           records.out);
   }
+}
 
-  // Read as records of every kind, the same input: a dialogue of the same
-  // shape, the same through the lane and without it, and records that hold
-  // its reports.
-  for (const InputFormat input : {InputFormat::kLines, InputFormat::kTsv,
-                                  InputFormat::kCsv, InputFormat::kJson}) {
-    const Run dialogue = run(c, Records{}, true, SIZE_MAX, {}, input);
-    expect::check_any(dialogue.out, dialogue.err, dialogue.status, c.style);
-    const Run general = run(c, Records{}, false, SIZE_MAX, {}, input);
-    check(general.out == dialogue.out, "fast lane output differs (records)",
-          dialogue.out);
-    check(general.err == dialogue.err, "fast lane errors differ (records)",
-          dialogue.err);
-    const Run records =
-        run(c, Records{Format::kCsv, true}, true, SIZE_MAX, {}, input);
-    check(
-        records.out == expect::records_of_dialogue(dialogue.out, Format::kCsv),
+// The input read as records of `input`: a dialogue of the same shape, the
+// same through the lane and without it, records that hold its reports, and
+// their values as an independent reading of the records has them.
+void check_input(const Choices& c, InputFormat input) {
+  const Run dialogue = run(c, Records{}, true, SIZE_MAX, {}, input);
+  expect::check_any(dialogue.out, dialogue.err, dialogue.status, c.style);
+  const Run general = run(c, Records{}, false, SIZE_MAX, {}, input);
+  check(general.out == dialogue.out, "fast lane output differs (records)",
+        dialogue.out);
+  check(general.err == dialogue.err, "fast lane errors differ (records)",
+        dialogue.err);
+  const Run records =
+      run(c, Records{Format::kCsv, true}, true, SIZE_MAX, {}, input);
+  check(records.out == expect::records_of_dialogue(dialogue.out, Format::kCsv),
         "records differ from the reports (records)", records.out);
-    check(records.status == dialogue.status,
-          "records' status differs (records)", records.err);
+  check(records.status == dialogue.status, "records' status differs (records)",
+        records.err);
+  if (c.parts.size() == 1) {
+    long rejected = 0;
+    const auto pairs = expect::independent_records(
+        expect::filtered_model(c.parts[0], c.style.terminal), input, rejected);
+    if (pairs) {
+      check(expect::pairs_of_csv(records.out) == *pairs,
+            "values differ from an independent reading", records.out);
+      check(rejected > kDefaultMaxErrors ||
+                expect::error_lines(records.err) == rejected,
+            "rejected records differ from an independent reading", records.err);
+    }
   }
+}
 
+void check_picture(const Choices& c, const Run& r) {
   // With pictures: each lies between a report's Distance line and its two
   // empty lines, no line wider than the width given; without them the
   // output is the same.
@@ -229,7 +235,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check(drawn.err == r.err, "errors with pictures differ", drawn.err);
     check(drawn.status == r.status, "status with pictures differs", drawn.err);
   }
+}
 
+void check_failing(const Choices& c, const Run& r) {
   // The same input with output that fails part way: what was written is the
   // start of the full output, and the failure is the last error line.
   const std::size_t fail_after = c.fail_seed * 7 % (r.out.size() + 1);
@@ -246,5 +254,67 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
               err.substr(err.size() - message.size()) == message,
           "failed write not reported last", err);
   }
+}
+
+// The families of checks, each run against the dialogue's own run: one
+// alone per execution when GRID_DISTANCE_FUZZ_FAMILY names it (so that a
+// worker's executions are cheap and its coverage its family's), all of them
+// when it is unset (the corpus replayed as a test).
+enum Family : unsigned {
+  kWords = 1,    // the words reading: the model and the general path
+  kFormats = 2,  // each output format against the dialogue's reports
+  kPicture = 4,  // --draw
+  kFailing = 8,  // output that fails part way
+  // Each input format: its dialogue, lane, records and values.
+  kLines = 16,
+  kTsv = 32,
+  kCsv = 64,
+  kJson = 128,
+};
+constexpr unsigned kNeedsDialogue = kWords | kFormats | kPicture | kFailing;
+constexpr struct {
+  const char* name;
+  Family family;
+} kFamilies[] = {{"words", kWords},     {"formats", kFormats},
+                 {"picture", kPicture}, {"failing", kFailing},
+                 {"lines", kLines},     {"tsv", kTsv},
+                 {"csv", kCsv},         {"json", kJson}};
+
+unsigned families_chosen() {
+  const char* named = std::getenv("GRID_DISTANCE_FUZZ_FAMILY");
+  if (named == nullptr || *named == '\0') return ~0u;
+  for (const auto& f : kFamilies) {
+    if (std::strcmp(named, f.name) == 0) return f.family;
+  }
+  std::fprintf(stderr,
+               "GRID_DISTANCE_FUZZ_FAMILY=%s: not one of words, formats, "
+               "picture, failing, lines, tsv, csv, json\n",
+               named);
+  std::exit(2);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static const unsigned families = families_chosen();
+  uint8_t control[kControlBytes] = {};
+  const std::size_t given = std::min(size, kControlBytes);
+  std::memcpy(control, data, given);
+  const std::string_view input(reinterpret_cast<const char*>(data) + given,
+                               size - given);
+  const Choices c = choose(control, input);
+
+  if (families & kNeedsDialogue) {
+    const Run r = run(c);
+    expect::check_any(r.out, r.err, r.status, c.style);
+    if (families & kWords) check_words(c, r);
+    if (families & kFormats) check_formats(c, r);
+    if (families & kPicture) check_picture(c, r);
+    if (families & kFailing) check_failing(c, r);
+  }
+  if (families & kLines) check_input(c, InputFormat::kLines);
+  if (families & kTsv) check_input(c, InputFormat::kTsv);
+  if (families & kCsv) check_input(c, InputFormat::kCsv);
+  if (families & kJson) check_input(c, InputFormat::kJson);
   return 0;
 }

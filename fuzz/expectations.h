@@ -6,13 +6,16 @@
 // only of numbers, and the records that a dialogue's reports stand for.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dialogue.h"
@@ -386,6 +389,251 @@ inline bool model_of_input(std::string_view in, bool terminal, std::string& out,
   if (!pair.empty()) ++errors;  // the input ended inside a pair
   status = errors == 0 ? 0 : 1;
   return true;
+}
+
+// A field's value read on its own terms, apart from the program's readers:
+// blanks around it dropped, then a sign and digits; for JSON also a
+// fraction and an exponent, whose value the C library's strtod gives
+// exactly where it has at most 15 significant digits (a double then tells
+// a whole number from any other). Nothing when it is no whole number in
+// range; `unsure` when this reading cannot tell.
+inline std::optional<int64_t> independent_value(std::string_view t, bool json,
+                                                bool& unsure) {
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+  };
+  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '-' || (!json && t[i] == '+'))) ++i;
+  const std::size_t first = i;
+  while (i < t.size() && is_digit(t[i])) ++i;
+  if (i == first) return std::nullopt;
+  if (i == t.size()) {
+    std::string digits(t.substr(first));
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    if (digits.size() > 11) return std::nullopt;
+    const int64_t magnitude = std::stoll(digits);
+    const int64_t value = t[0] == '-' ? -magnitude : magnitude;
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return value;
+  }
+  if (!json) return std::nullopt;
+  // A JSON number with a fraction or an exponent.
+  std::string significant(t.substr(first, i - first));
+  if (i < t.size() && t[i] == '.') {
+    const std::size_t fraction = ++i;
+    while (i < t.size() && is_digit(t[i])) ++i;
+    if (i == fraction) return unsure = true, std::nullopt;
+    significant += t.substr(fraction, i - fraction);
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    const std::size_t exponent = i;
+    while (i < t.size() && is_digit(t[i])) ++i;
+    if (i == exponent || i - exponent > 3) return unsure = true, std::nullopt;
+  }
+  if (i != t.size()) return unsure = true, std::nullopt;
+  significant.erase(0, significant.find_first_not_of('0'));
+  while (!significant.empty() && significant.back() == '0') {
+    significant.pop_back();
+  }
+  if (significant.size() > 15) return unsure = true, std::nullopt;
+  const double value = std::strtod(std::string(t).c_str(), nullptr);
+  if (value != std::floor(value) || value < INT32_MIN || value > INT32_MAX) {
+    return std::nullopt;
+  }
+  return static_cast<int64_t>(value);
+}
+
+// The members of a flat JSON object of numbers on one line, read apart
+// from the library: nothing (and `unsure`) for any other line.
+inline std::optional<std::vector<std::pair<std::string, std::string>>>
+flat_object(std::string_view line, bool& unsure) {
+  std::vector<std::pair<std::string, std::string>> members;
+  std::size_t i = 0;
+  const auto space = [&] {
+    while (i < line.size() &&
+           (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
+      ++i;
+    }
+  };
+  space();
+  if (i == line.size() || line[i++] != '{') return unsure = true, std::nullopt;
+  space();
+  if (i < line.size() && line[i] == '}') {
+    ++i;
+  } else {
+    for (;;) {
+      space();
+      if (i == line.size() || line[i++] != '"') {
+        return unsure = true, std::nullopt;
+      }
+      const std::size_t key = i;
+      while (i < line.size() && line[i] != '"' && line[i] != '\\' &&
+             static_cast<unsigned char>(line[i]) >= 0x20) {
+        ++i;
+      }
+      if (i == line.size() || line[i] != '"') {
+        return unsure = true, std::nullopt;
+      }
+      std::string name(line.substr(key, i - key));
+      ++i;
+      space();
+      if (i == line.size() || line[i++] != ':') {
+        return unsure = true, std::nullopt;
+      }
+      space();
+      const std::size_t value = i;
+      while (i < line.size() &&
+             (is_digit(line[i]) || line[i] == '-' || line[i] == '+' ||
+              line[i] == '.' || line[i] == 'e' || line[i] == 'E')) {
+        ++i;
+      }
+      if (i == value) return unsure = true, std::nullopt;
+      members.emplace_back(std::move(name),
+                           std::string(line.substr(value, i - value)));
+      space();
+      if (i < line.size() && line[i] == ',') {
+        ++i;
+        continue;
+      }
+      if (i < line.size() && line[i] == '}') {
+        ++i;
+        break;
+      }
+      return unsure = true, std::nullopt;
+    }
+  }
+  space();
+  if (i != line.size()) return unsure = true, std::nullopt;
+  return members;
+}
+
+// The pairs that the records of one filtered source give, and how many are
+// rejected, read apart from the program's readers; nothing where this
+// reading does not say (quotes, a header, JSON other than flat objects of
+// numbers, a NUL byte).
+inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
+    std::string_view text, InputFormat format, long& rejected) {
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  if (format != InputFormat::kJson &&
+      text.find('"') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::vector<std::vector<int64_t>> pairs;
+  rejected = 0;
+  bool first = true;
+  char separator = format == InputFormat::kTsv ? '\t' : ',';
+  bool unsure = false;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.find_first_not_of(" \t\v\f\r") == std::string_view::npos) {
+      continue;
+    }
+    std::vector<std::string> fields;
+    if (format == InputFormat::kJson) {
+      const auto members = flat_object(line, unsure);
+      if (!members) return std::nullopt;
+      for (const std::string_view name : kPairNames) {
+        const auto at =
+            std::find_if(members->rbegin(), members->rend(),
+                         [&](const auto& m) { return m.first == name; });
+        if (at == members->rend()) break;
+        fields.push_back(at->second);
+      }
+      if (fields.size() < 4) {
+        ++rejected;
+        continue;
+      }
+    } else if (format == InputFormat::kLines) {
+      std::string field;
+      for (const char c : std::string(line) + " ") {
+        if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r') {
+          if (!field.empty()) fields.push_back(field);
+          field.clear();
+        } else {
+          field += c;
+        }
+      }
+    } else {
+      if (first && format == InputFormat::kCsv &&
+          line.find(';') != std::string_view::npos &&
+          line.find(',') == std::string_view::npos) {
+        separator = ';';
+      }
+      std::size_t from = 0;
+      for (;;) {
+        const std::size_t at = line.find(separator, from);
+        fields.emplace_back(line.substr(from, at - from));
+        if (at == std::string_view::npos) break;
+        from = at + 1;
+      }
+    }
+    if (first && format != InputFormat::kLines &&
+        format != InputFormat::kJson && fields.size() >= 4) {
+      // Whether the first record is a header is the readers' rule: left to
+      // them.
+      bool any_number = false;
+      for (std::string_view field : fields) {
+        // A sign and digits, in range or not.
+        const std::size_t start = field.find_first_not_of(" \t\v\f\r");
+        const std::size_t end = field.find_last_not_of(" \t\v\f\r");
+        if (start == std::string_view::npos) continue;
+        field = field.substr(start, end - start + 1);
+        if (field[0] == '+' || field[0] == '-') field.remove_prefix(1);
+        any_number |=
+            !field.empty() && std::all_of(field.begin(), field.end(), is_digit);
+      }
+      if (!any_number) return std::nullopt;
+    }
+    first = false;
+    if (fields.size() != 4) {
+      ++rejected;
+      continue;
+    }
+    std::vector<int64_t> pair;
+    for (const std::string& field : fields) {
+      const auto value =
+          independent_value(field, format == InputFormat::kJson, unsure);
+      if (unsure) return std::nullopt;
+      if (!value) break;
+      pair.push_back(*value);
+    }
+    if (pair.size() == 4) {
+      pairs.push_back(pair);
+    } else {
+      ++rejected;
+    }
+  }
+  return pairs;
+}
+
+// The first four values of each record of csv output, its header left out.
+inline std::vector<std::vector<int64_t>> pairs_of_csv(std::string_view out) {
+  std::vector<std::vector<int64_t>> pairs;
+  bool header = true;
+  while (!out.empty()) {
+    const std::size_t end = out.find('\n');
+    std::string_view line = out.substr(0, end);
+    out.remove_prefix(end == std::string_view::npos ? out.size() : end + 1);
+    if (header) {
+      header = false;
+      continue;
+    }
+    std::vector<int64_t> pair;
+    for (int k = 0; k < 4; ++k) {
+      int64_t value = 0;
+      check(take_integer(line, value), "malformed csv record", line);
+      take(line, ",");
+      pair.push_back(value);
+    }
+    pairs.push_back(pair);
+  }
+  return pairs;
 }
 
 // The dialogue's output with the picture under each report taken out, each

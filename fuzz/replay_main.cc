@@ -1,7 +1,7 @@
 // Runs the fuzz target once over each input named: a file, or every file in
 // a folder and its subfolders, so that the corpus is replayed as a
 // regression test without libFuzzer, and a crash input can be replayed on
-// its own.
+// its own; --kernels lists the fast lane's kernels this processor runs.
 
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +28,16 @@ void replay(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --kernels: the fast lane's kernels this processor runs, the best first,
+  // for scripts/fuzz to start a worker with each.
+  if (argc == 2 && std::string(argv[1]) == "--kernels") {
+    std::string names;
+    for (const std::string_view name : fast_lane::kernels_here()) {
+      names += (names.empty() ? "" : " ") + std::string(name);
+    }
+    std::printf("%s\n", names.c_str());
+    return 0;
+  }
   // The fast lane's kernel chosen from outside must be the one run.
   if (const char* kernel = fast_lane::kernel_refused()) {
     std::fprintf(stderr, "fuzz_replay: %s=%s: not run by this processor\n",

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +143,42 @@ TEST(SourceFiltersTest, FailureAfterBytesHeldBack) {
               expected + "[error " + std::to_string(EIO) + "]")
         << start;
     EXPECT_EQ(reads, 2);
+  }
+}
+
+// A filter that reads on to tell a mark offers the source only the room
+// left in the caller's buffer: a first read that stops inside the mark, and
+// a source that fills all the room it is offered.
+TEST(SourceFiltersTest, ReadsOnOnlyIntoTheRoomGiven) {
+  for (Source (*filter)(Source) : {drop_utf8_mark, decode_utf16}) {
+    const bool utf16 = filter == decode_utf16;
+    const std::string data = utf16 ? std::string(
+                                         "\xff\xfe"
+                                         "1\0"
+                                         "2\0"
+                                         "3\0"
+                                         "4\0",
+                                         10)
+                                   : kMark + "123456789";
+    auto at = std::make_shared<std::size_t>(0);
+    Source source;
+    source.read = [data, at](char* buffer, std::size_t capacity) -> long {
+      const std::size_t n =
+          *at == 0 ? 1 : std::min(capacity, data.size() - *at);
+      std::memcpy(buffer, data.data() + *at, n);
+      *at += n;
+      return static_cast<long>(n);
+    };
+    Source filtered_source = filter(std::move(source));
+    char storage[16];
+    std::memset(storage, '#', sizeof storage);
+    const long n = filtered_source.read(storage, 4);
+    EXPECT_GT(n, 0);
+    EXPECT_LE(n, 4);
+    EXPECT_EQ(std::string(storage + 4, 12), std::string(12, '#'))
+        << (utf16 ? "utf16" : "utf8 mark");
+    EXPECT_EQ(std::string(storage, static_cast<std::size_t>(n)),
+              std::string("1234").substr(0, static_cast<std::size_t>(n)));
   }
 }
 

@@ -50,6 +50,16 @@ std::string round_trip(const std::string& typed, bool as_bytes) {
 // every plane (the last 256 code points of the last plane among them, which
 // stand for bytes), bytes that are not UTF-8, lead bytes alone or cut short
 // by the end, surrogates and overlong forms.
+// Only the marker makes the character after it an escaped one: U+10FFFF
+// (the raw byte FF) followed by U+10FE41 is that byte and U+10FE41 as
+// typed; after the marker U+10FF00, U+10FE41 is the character U+10FF41.
+TEST(TypedTextTest, OnlyTheMarkerEscapes) {
+  EXPECT_EQ(typed_text::typed_bytes("\xf4\x8f\xbf\xbf\xf4\x8f\xb9\x81"),
+            "\xff\xf4\x8f\xb9\x81");
+  EXPECT_EQ(typed_text::typed_bytes("\xf4\x8f\xbc\x80\xf4\x8f\xb9\x81"),
+            "\xf4\x8f\xbd\x81");
+}
+
 TEST(TypedTextTest, EveryTypedByteComesBack) {
 #ifdef _WIN32
   GTEST_SKIP() << "no line editor on Windows: typed bytes are read plainly";

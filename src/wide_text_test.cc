@@ -113,6 +113,10 @@ TEST(WideTextTest, WholeCharactersUpToEveryCut) {
   }
   EXPECT_EQ(whole_characters("ab\xff"), 3u);  // bad, not cut: its own
   EXPECT_EQ(whole_characters("\x80\x80\x80\x80"), 4u);
+  // Two bytes that no more bytes make a character (an overlong form) are
+  // not a character cut off: they are whole, as bad bytes.
+  EXPECT_EQ(whole_characters("ab\xe0\x80"), 4u);
+  EXPECT_EQ(whole_characters("ab\xe0\xa0"), 2u);  // U+0800's start
 }
 
 // Units typed at a console, handed over in pieces of every size: the same

@@ -934,6 +934,13 @@ class CommandLineTest(unittest.TestCase):
                     (b"", b"grid-distance: GRID_DISTANCE_KERNEL=" + name +
                      b": not a kernel this processor runs (it runs " + here +
                      b")\n", 2))
+        # A name that begins with a byte above ASCII is a name too, never
+        # taken for an unset variable.
+        result = run(b"3 4 6 2\n", env=dict(
+            C_LOCALE, GRID_DISTANCE_KERNEL="\u00e9"))
+        self.assertEqual((result.stdout, result.returncode), (b"", 2))
+        self.assertIn(b": not a kernel this processor runs (it runs " + here,
+                      result.stderr)
 
     def test_the_first_of_help_and_version_wins(self):
         self.assertTrue(run(b"", args=["--version", "--help"]).stdout
