@@ -1,7 +1,9 @@
 #include "wide_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "utf8.h"
 
@@ -146,6 +148,33 @@ long TypedUtf16::read(char* buffer, std::size_t capacity) {
   std::memcpy(buffer, bytes_.data() + handed_, n);
   handed_ += n;
   return static_cast<long>(n);
+}
+
+std::function<bool(const char*, std::size_t)> units_writer(
+    WriteUnitsFn write_units, std::size_t chunk) {
+  auto held = std::make_shared<std::string>();
+  return [write_units = std::move(write_units), chunk, held](const char* data,
+                                                             std::size_t size) {
+    held->append(data, size);
+    const std::size_t whole = whole_characters(*held);
+    std::u16string text;
+    text.reserve(whole + whole / 16);
+    for (const char16_t unit : utf16_of({held->data(), whole})) {
+      if (unit == u'\n') text.push_back(u'\r');
+      text.push_back(unit);
+    }
+    held->erase(0, whole);
+    for (std::size_t at = 0; at < text.size();) {
+      const long written =
+          write_units(text.data() + at, std::min(text.size() - at, chunk));
+      if (written <= 0) {
+        if (written == 0) errno = EIO;
+        return false;
+      }
+      at += static_cast<std::size_t>(written);
+    }
+    return true;
+  };
 }
 
 }  // namespace wide_text

@@ -69,6 +69,18 @@ class TypedUtf16 {
   bool ended_ = false;
 };
 
+// Writes up to `count` UTF-16 units somewhere that takes units, not bytes
+// (a console); returns how many it took, or -1 with errno set.
+using WriteUnitsFn =
+    std::function<long(const char16_t* units, std::size_t count)>;
+
+// A write function of UTF-8 text over `write_units`: each line feed becomes
+// CR LF, a character cut off at the end of one write is finished by the
+// next, at most `chunk` units go to one call, and a call that takes some
+// of them is continued; one that takes none is a failure (EIO).
+std::function<bool(const char* data, std::size_t size)> units_writer(
+    WriteUnitsFn write_units, std::size_t chunk);
+
 }  // namespace wide_text
 
 #endif  // GRID_DISTANCE_WIDE_TEXT_H_

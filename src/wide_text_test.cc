@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,34 @@ TEST(WideTextTest, WholeCharactersUpToEveryCut) {
   // not a character cut off: they are whole, as bad bytes.
   EXPECT_EQ(whole_characters("ab\xe0\x80"), 4u);
   EXPECT_EQ(whole_characters("ab\xe0\xa0"), 2u);  // U+0800's start
+}
+
+// Text written to a console: CR LF for each line feed, a character cut
+// between two writes finished by the next, and a console that takes one
+// unit at a time (or fewer than offered) written to the end; one that
+// takes none has failed.
+TEST(WideTextTest, UnitsWriter) {
+  for (const std::size_t taken : {1, 2, 1000}) {
+    std::u16string screen;
+    int calls = 0;
+    auto write = wide_text::units_writer(
+        [&](const char16_t* units, std::size_t count) -> long {
+          ++calls;
+          const std::size_t n = std::min(count, taken);
+          screen.append(units, n);
+          return static_cast<long>(n);
+        },
+        4);
+    EXPECT_TRUE(write("a\n\xc3", 3));
+    EXPECT_TRUE(write("\xa9\xf0\x9d\x9f\xb7\tb\n", 8));
+    EXPECT_EQ(screen, u"a\r\n\u00e9\U0001d7f7\tb\r\n") << taken;
+    EXPECT_GE(calls, 3);
+  }
+  auto stuck = wide_text::units_writer(
+      [](const char16_t*, std::size_t) { return 0L; }, 4);
+  errno = 0;
+  EXPECT_FALSE(stuck("x", 1));
+  EXPECT_EQ(errno, EIO);
 }
 
 // Units typed at a console, handed over in pieces of every size: the same

@@ -63,7 +63,7 @@ std::vector<std::string> expand_wildcards(const std::vector<std::string>& in) {
     const std::string folder =
         slash == std::string::npos ? "" : operand.substr(0, slash + 1);
     std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
+    WIN32_FIND_DATAW found{};  // read only after a search has filled it
     const HANDLE search =
         FindFirstFileW(wide(wide_text::utf16_of(operand)), &found);
     if (search != INVALID_HANDLE_VALUE) {
@@ -131,32 +131,17 @@ namespace {
 // A console: UTF-8 shown as characters, each line feed as CR LF.
 WriteFn console_writer(int fd) {
   const HANDLE console = handle_of(fd);
-  // The start of a character cut off at the end of one write, finished by
-  // the next.
-  auto held = std::make_shared<std::string>();
-  return [console, held](const char* data, std::size_t size) {
-    held->append(data, size);
-    const std::size_t whole = wide_text::whole_characters(*held);
-    std::u16string text;
-    text.reserve(whole + whole / 16);
-    for (const char16_t unit : wide_text::utf16_of({held->data(), whole})) {
-      if (unit == u'\n') text.push_back(u'\r');
-      text.push_back(unit);
-    }
-    held->erase(0, whole);
-    for (std::size_t at = 0; at < text.size();) {
-      DWORD written = 0;
-      const auto asked = static_cast<DWORD>(
-          std::min<std::size_t>(text.size() - at, kConsoleChunk));
-      if (!WriteConsoleW(console, wide(text) + at, asked, &written, nullptr) ||
-          written == 0) {
-        errno = EIO;
-        return false;
-      }
-      at += written;
-    }
-    return true;
-  };
+  return wide_text::units_writer(
+      [console](const char16_t* units, std::size_t count) -> long {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, units, static_cast<DWORD>(count), &written,
+                           nullptr)) {
+          errno = EIO;
+          return -1;
+        }
+        return static_cast<long>(written);
+      },
+      kConsoleChunk);
 }
 
 }  // namespace

@@ -67,7 +67,10 @@ class WindowsTest(unittest.TestCase):
         self.file("A.txt", b"3 4 6 2\n")
         self.file("c.csv", b"0 0 0 0\n")
         self.file("sub/x1.txt", b"z\n")
+        self.file("s.txt", b"5 5 5 5\n")
         cases = [
+            # A folder that a wildcard matches is no file operand.
+            (["s*"], b"5,5,5,5,0,0,0\n", b"", 0),
             # Name order, whatever the case.
             (["*.txt"], b"3,4,6,2,3,2,3\n1,1,2,2,1,-1,1\n", b"", 0),
             (["?.txt", "c.*"],
@@ -144,13 +147,34 @@ class WineConsoleTest(unittest.TestCase):
 
     def test_picture_fits_the_console_window(self):
         # 40 columns: the path 100 right and 7 down is drawn at 10 x 10
-        # units a cell (at 5 it would take 45 columns), every line within.
-        self.start(["--draw"], width=40)
-        self.screen.enter("0 0 100 7")
-        self.screen.wait_for_text("one cell is 10 \u00d7 10")
-        lines = self.screen.lines()
-        self.assertIn("\u00b7 \u00b7 " + "\u2192 " * 9 + "B \u00b7", lines)
-        self.assertLessEqual(max(len(line) for line in lines), 40)
+        # units a cell (at 5 it would take 45 columns), every line within;
+        # 45 columns are the window's whole width, and take 5 x 5.
+        for width, scale in [(40, 10), (45, 5)]:
+            with self.subTest(width=width):
+                self.start(["--draw"], width=width)
+                self.screen.enter("0 0 100 7")
+                self.screen.wait_for_text(
+                    "one cell is %d \u00d7 %d" % (scale, scale))
+                lines = self.screen.lines()
+                if width == 40:
+                    self.assertIn("\u00b7 \u00b7 " + "\u2192 " * 9 + "B \u00b7",
+                                  lines)
+                self.assertLessEqual(max(len(line) for line in lines), width)
+                self.screen.close()
+
+    def test_tabs_at_the_console(self):
+        # Records written to the console: a tab moves to the next tab stop,
+        # and only a line feed ends a line (CR LF).
+        self.screen = TmuxScreen(shlex.join([*pipe.COMMAND, "--format=tsv"]),
+                                 width=100, env=UTF8)
+        self.addCleanup(self.screen.close)
+        self.screen.wait_for_text("distance")
+        self.screen.enter("3 4 6 2")
+        row = "       ".join("3462323")
+        self.screen.wait_for_text(row)
+        self.assertEqual(self.screen.lines()[0],
+                         "x1      y1      x2      y2      path_x  path_y  "
+                         "distance")
 
 
 if __name__ == "__main__":
