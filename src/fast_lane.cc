@@ -75,8 +75,9 @@ const Lane* initial() {
   return best();
 }
 
-const Lane*& chosen() {
-  static const Lane* lane = initial();
+// The lane run() uses, chosen once.
+const Lane* chosen() {
+  static const Lane* const lane = initial();
   return lane;
 }
 
@@ -94,13 +95,6 @@ std::vector<std::string_view> kernels_here() {
     if (lane.runs()) names.push_back(lane.name);
   }
   return names;
-}
-
-bool choose_kernel(std::string_view name) {
-  const Lane* lane = find(name);
-  if (lane == nullptr || !lane->runs()) return false;
-  chosen() = lane;
-  return true;
 }
 
 std::string_view kernel_name() { return chosen()->name; }

@@ -59,7 +59,7 @@ struct Stop {
 // a cycle is also one line as the layout says, begun after only white space
 // (kLines) or line feeds (kFields) since where the run starts, which must be
 // the start of a line or the end of a cycle taken before.
-// Runs the lane of the kernel chosen (see choose_kernel).
+// Runs the lane of the kernel chosen (see kKernelVariable), else the best.
 Stop run(const char* in, const char* in_end, char* out, char* out_end,
          Format format, Layout layout = {});
 
@@ -72,9 +72,6 @@ std::vector<std::string_view> kernels_built();
 // is used unless another is chosen; a build with
 // GRID_DISTANCE_PORTABLE_KERNEL starts with portable.
 std::vector<std::string_view> kernels_here();
-// Makes run() use the kernel `name`; false, changing nothing, when it is
-// not one of kernels_here().
-bool choose_kernel(std::string_view name);
 // The kernel run() uses.
 std::string_view kernel_name();
 
