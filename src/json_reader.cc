@@ -23,10 +23,15 @@ struct Member {
 // Follows the reader's events: the root's kind, and the values of the
 // members x1..y2 of the root object (the last, if one is given twice).
 struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
+  // The deepest nesting read: the library's parser recurses once a level,
+  // so a deeper value ends the parse before the stack can run out.
+  static constexpr int kMaxDepth = 1000;
+
   Member members[4];
   const char* root = nullptr;  // set when the root is not an object
   int depth = 0;
-  int pending = -1;  // the member of the root object whose value is next
+  bool too_deep = false;  // the parse was ended at kMaxDepth
+  int pending = -1;       // the member of the root object whose value is next
 
   void value(const char* kind, std::string_view number = {}) {
     if (depth == 0) {
@@ -50,8 +55,11 @@ struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
   }
   bool StartObject() {
     if (depth > 0) value("an object");
-    ++depth;
-    return true;
+    return enter();
+  }
+  bool enter() {
+    too_deep = depth == kMaxDepth;
+    return !too_deep && (++depth, true);
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     pending = -1;
@@ -66,8 +74,7 @@ struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
   bool EndObject(rapidjson::SizeType) { return --depth, true; }
   bool StartArray() {
     value("an array");
-    ++depth;
-    return true;
+    return enter();
   }
   bool EndArray(rapidjson::SizeType) { return --depth, true; }
 };
@@ -185,10 +192,16 @@ bool JsonReader::Parser::parse(std::string_view text, int32_t (&values)[4],
       reader.Parse<rapidjson::kParseInsituFlag |
                    rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
   if (result.IsError()) {
-    std::string detail = rapidjson::GetParseError_En(result.Code());
+    std::string detail =
+        handler.too_deep ? "nested deeper than " +
+                               std::to_string(Handler::kMaxDepth) + " levels"
+                         : rapidjson::GetParseError_En(result.Code());
     if (!detail.empty() && detail.back() == '.') detail.pop_back();
     problem =
-        problem::JsonSyntax{detail, static_cast<long>(result.Offset()) + 1};
+        // The library stops after the bracket one level too deep: that
+        // bracket is the byte named.
+        problem::JsonSyntax{detail, static_cast<long>(result.Offset()) +
+                                        (handler.too_deep ? 0 : 1)};
     return false;
   }
   if (handler.root != nullptr) {

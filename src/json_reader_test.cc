@@ -71,6 +71,23 @@ TEST(JsonReaderTest, NulByte) {
             "skipped");
 }
 
+// Nesting is bounded: a value nested deeper than 1,000 levels is one
+// rejected record, never a crash, and the records around it are read.
+TEST(JsonReaderTest, NestingBounded) {
+  JsonReader reader;
+  const std::string deep(150000, '[');
+  const std::string levels = std::string(999, '[') + std::string(999, ']');
+  EXPECT_EQ(read_records(reader, {pair_of("3") + deep + "\n" +
+                                  "{\"x1\":" + levels + "}\n" + pair_of("5")}),
+            (std::vector<std::string>{
+                "3,4,6,2",
+                "a:2: not JSON at byte 1001: nested deeper than 1000 levels; "
+                "the record is skipped",
+                "a:3: x1: an array is not a whole number from -2147483648 to "
+                "2147483647; the record is skipped",
+                "5,4,6,2"}));
+}
+
 TEST(JsonReaderTest, NeverInTheLane) {
   std::vector<Source> sources;
   sources.push_back(filtered(memory_source(pair_of("3") + pair_of("3"))));
