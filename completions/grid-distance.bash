@@ -30,9 +30,9 @@ _grid_distance() {
     option=${COMP_WORDS[COMP_CWORD-2]}
   fi
   local values=
-  if [[ $option == --f* && --format == "$option"* ]]; then
+  if [[ $option == -f || ($option == --f* && --format == "$option"*) ]]; then
     values=$formats
-  elif [[ $option == --i* && --input == "$option"* ]]; then
+  elif [[ $option == -i || ($option == --i* && --input == "$option"*) ]]; then
     values=$inputs
   fi
   if [[ -n $values ]]; then
@@ -42,7 +42,7 @@ _grid_distance() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W \
       "--draw --format= --input= --max-errors= --no-header --help --version \
-       -h --" \
+       -f -i -h --" \
       -- "$cur")
     [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] &&
       compopt -o nospace 2>/dev/null

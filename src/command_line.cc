@@ -233,13 +233,34 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       if (!complaint.empty()) return usage_error(std::move(complaint));
       i += used_next;
     } else {
-      // Short options, possibly grouped, acted on in order: only -h exists,
-      // and it ends the reading at once (-hx is the help, -xh an error).
-      if (argument[1] != 'h') {
-        return usage_error("invalid option -- '" + std::string(1, argument[1]) +
-                           "'");
+      // Short options, possibly grouped, acted on in order, as getopt
+      // reads them: -h ends the reading at once (-hx is the help, -xh an
+      // error); -i and -f take the rest of the argument as their value
+      // (-icsv), or the next argument (-i csv).
+      for (std::size_t k = 1; k < argument.size(); ++k) {
+        const char option = argument[k];
+        if (option == 'h') {
+          line.action = CommandLine::kHelp;
+          break;
+        }
+        if (option != 'i' && option != 'f') {
+          return usage_error("invalid option -- '" + std::string(1, option) +
+                             "'");
+        }
+        const std::string_view name = option == 'i' ? "input" : "format";
+        std::string_view value = std::string_view(argument).substr(k + 1);
+        if (value.empty()) {
+          if (i + 1 == arguments.size()) {
+            return usage_error("option requires an argument -- '" +
+                               std::string(1, option) + "'; " +
+                               valid_arguments_of(name));
+          }
+          value = arguments[++i];
+        }
+        std::string complaint = apply(line, name, value);
+        if (!complaint.empty()) return usage_error(std::move(complaint));
+        break;
       }
-      line.action = CommandLine::kHelp;
     }
     // The first of --help and --version ends the reading, as with GNU
     // tools.
@@ -307,10 +328,10 @@ line. A FILE whose first block holds a NUL byte is a binary file, reported
 and not read.
 
 Options:
-      --input=FORMAT   read FORMAT, one of the input formats below: words
+  -i, --input=FORMAT   read FORMAT, one of the input formats below: words
                          (the default), or one pair per record; a record
                          that gives no pair is reported and skipped alone
-      --format=FORMAT  write FORMAT for each pair: 'dialogue' (the default:
+  -f, --format=FORMAT  write FORMAT for each pair: 'dialogue' (the default:
                          prompts, the points, the path and the distance, as
                          on a terminal), or one record per pair and nothing
                          else: 'tsv', 'csv' (with a header line) or 'json'

@@ -182,6 +182,11 @@ TEST(CommandLineTest, InputFormats) {
       {{"--input=l"}, InputFormat::kLines, {}},
       {{"--input=w"}, InputFormat::kWords, {}},
       {{"--input=json", "--input", "lines"}, InputFormat::kLines, {}},
+      // -i as Miller and csvkit users type it: its value in the same
+      // argument or the next, shortened as the long option's.
+      {{"-i", "csv", "a"}, InputFormat::kCsv, {"a"}},
+      {{"-itsv"}, InputFormat::kTsv, {}},
+      {{"-ij", "-"}, InputFormat::kJson, {"-"}},
   };
   for (const auto& c : cases) {
     const CommandLine line = parse_command_line(c.args);
@@ -189,6 +194,38 @@ TEST(CommandLineTest, InputFormats) {
     EXPECT_EQ(line.action, CommandLine::kRun) << shown;
     EXPECT_EQ(line.input, c.input) << shown;
     EXPECT_EQ(line.operands, c.operands) << shown;
+  }
+}
+
+// -f is --format, -i is --input; each takes a value, so a group ends at
+// it, and -h in a group before them is the help.
+TEST(CommandLineTest, ShortOptionsWithValues) {
+  CommandLine line = parse_command_line({"-f", "csv", "-ij", "a"});
+  EXPECT_EQ(line.action, CommandLine::kRun);
+  EXPECT_EQ(line.records.format, Format::kCsv);
+  EXPECT_EQ(line.input, InputFormat::kJson);
+  EXPECT_EQ(line.operands, (Args{"a"}));
+  EXPECT_EQ(parse_command_line({"-fjson"}).records.format, Format::kJson);
+  EXPECT_EQ(parse_command_line({"-hi"}).action, CommandLine::kHelp);
+  const struct {
+    Args args;
+    std::string complaint;
+  } errors[] = {
+      {{"-i"},
+       "option requires an argument -- 'i'; valid arguments are 'words', "
+       "'lines', 'tsv', 'csv', 'json'"},
+      {{"-f"},
+       "option requires an argument -- 'f'; valid arguments are 'dialogue', "
+       "'tsv', 'csv', 'json'"},
+      {{"-ix"},
+       "invalid argument 'x' for '--input'; valid arguments are 'words', "
+       "'lines', 'tsv', 'csv', 'json'"},
+      {{"-fd", "-x"}, "invalid option -- 'x'"},
+  };
+  for (const auto& e : errors) {
+    const CommandLine bad = parse_command_line(e.args);
+    EXPECT_EQ(bad.action, CommandLine::kUsageError);
+    EXPECT_EQ(bad.complaint, e.complaint) << ::testing::PrintToString(e.args);
   }
 }
 

@@ -158,6 +158,9 @@ class Completion:
         self.complete("grid-distance --format=j", ["Tab"],
                       line="grid-distance --format=json")
         self.complete("grid-distance --format ", self.LIST, listed=FORMATS)
+        self.complete("grid-distance -i ", self.LIST, listed=INPUTS)
+        self.complete("grid-distance -f j", ["Tab"],
+                      line="grid-distance -f json")
         self.complete("grid-distance --no", ["Tab"],
                       line="grid-distance --no-header")
         self.complete("grid-distance --no-header pa", ["Tab"],
