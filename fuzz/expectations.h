@@ -392,11 +392,12 @@ inline bool model_of_input(std::string_view in, bool terminal, std::string& out,
 }
 
 // A field's value read on its own terms, apart from the program's readers:
-// blanks around it dropped, then a sign and digits; for JSON also a
-// fraction and an exponent, whose value the C library's strtod gives
-// exactly where it has at most 15 significant digits (a double then tells
-// a whole number from any other). Nothing when it is no whole number in
-// range; `unsure` when this reading cannot tell.
+// blanks around it dropped, a sign (only - in JSON), digits with a point
+// among or after them (JSON: a digit on both sides), and an exponent; its
+// value from the C library's strtod where it has at most 15 significant
+// digits (a double then tells a whole number from any other). Nothing when
+// it is no whole number in range; `unsure` when this reading cannot tell
+// (text JSON does not allow, an exponent of more than three digits).
 inline std::optional<int64_t> independent_value(std::string_view t, bool json,
                                                 bool& unsure) {
   const auto blank = [](char c) {
@@ -404,37 +405,45 @@ inline std::optional<int64_t> independent_value(std::string_view t, bool json,
   };
   while (!t.empty() && blank(t.front())) t.remove_prefix(1);
   while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+  const auto not_json = [&] {
+    if (json) unsure = true;
+    return std::nullopt;
+  };
   std::size_t i = 0;
-  if (i < t.size() && (t[i] == '-' || (!json && t[i] == '+'))) ++i;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
+    if (json && t[i] == '+') return not_json();
+    ++i;
+  }
   const std::size_t first = i;
   while (i < t.size() && is_digit(t[i])) ++i;
-  if (i == first) return std::nullopt;
-  if (i == t.size()) {
-    std::string digits(t.substr(first));
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-    if (digits.size() > 11) return std::nullopt;
-    const int64_t magnitude = std::stoll(digits);
-    const int64_t value = t[0] == '-' ? -magnitude : magnitude;
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return value;
-  }
-  if (!json) return std::nullopt;
-  // A JSON number with a fraction or an exponent.
   std::string significant(t.substr(first, i - first));
+  const bool whole_digits = i == t.size();
   if (i < t.size() && t[i] == '.') {
     const std::size_t fraction = ++i;
     while (i < t.size() && is_digit(t[i])) ++i;
-    if (i == fraction) return unsure = true, std::nullopt;
+    if (json && (i == fraction || fraction == first + 1)) return not_json();
     significant += t.substr(fraction, i - fraction);
   }
+  if (significant.empty()) return not_json();
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
     ++i;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     const std::size_t exponent = i;
     while (i < t.size() && is_digit(t[i])) ++i;
-    if (i == exponent || i - exponent > 3) return unsure = true, std::nullopt;
+    if (i == exponent) return not_json();
+    if (i - exponent > 3) return unsure = true, std::nullopt;
   }
-  if (i != t.size()) return unsure = true, std::nullopt;
+  if (i != t.size()) return not_json();
+  const bool negative = t[0] == '-';
+  if (whole_digits) {
+    std::string digits(t.substr(first));
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    if (digits.size() > 11) return std::nullopt;
+    const int64_t magnitude = std::stoll(digits);
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return value;
+  }
   significant.erase(0, significant.find_first_not_of('0'));
   while (!significant.empty() && significant.back() == '0') {
     significant.pop_back();

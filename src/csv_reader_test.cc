@@ -18,6 +18,11 @@ TEST(CsvReaderTest, Records) {
   check_records(
       make,
       {
+          // Whole numbers however they are written (spreadsheets, pandas).
+          {{"1E+01,\"3.0\",6.,2\n1.5,4,6,2\n1e10,4,6,2\n"},
+           {"10,3,6,2", not_whole("a:2", "x1", "\"1.5\""),
+            "a:3: x1: \"1e10\" is outside -2147483648 to 2147483647; the "
+            "record is skipped"}},
           {{"3,4,6,2\n"}, {"3,4,6,2"}},
           {{" 3 , 4,6 ,2\r\n"}, {"3,4,6,2"}},
           // RFC 4180's quotes: "" is a quote, and separators and line ends

@@ -79,62 +79,6 @@ struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
   bool EndArray(rapidjson::SizeType) { return --depth, true; }
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The value of a JSON number's text if it is a whole number in the range:
-// decided on its decimal digits, so that 3.0, 30e-1 and 0.3e1 are 3 and
-// 3.0000000000000000001 is not whole, as no double could tell. Sets
-// `out_of_range` for a whole number beyond the range.
-std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range) {
-  // Most numbers are plain integers, read as any field is.
-  if (const auto value = coordinate_of(text, out_of_range)) return value;
-  if (out_of_range) return std::nullopt;
-  std::size_t i = 0;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (negative) ++i;
-  std::string digits;  // integer and fraction digits, leading zeros dropped
-  long exponent = 0;   // of the last digit in `digits`
-  for (; i < text.size() && is_digit(text[i]); ++i) {
-    if (!digits.empty() || text[i] != '0') digits.push_back(text[i]);
-  }
-  if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && is_digit(text[i]); ++i) {
-      if (!digits.empty() || text[i] != '0') digits.push_back(text[i]);
-      --exponent;
-    }
-  }
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    const bool minus = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    long e = 0;
-    for (; i < text.size() && is_digit(text[i]); ++i) {
-      if (e < 100000) e = e * 10 + (text[i] - '0');  // beyond: all the same
-    }
-    exponent += minus ? -e : e;
-  }
-  // Fraction digits that are zeros are no fraction.
-  while (exponent < 0 && !digits.empty() && digits.back() == '0') {
-    digits.pop_back();
-    ++exponent;
-  }
-  if (digits.empty()) return 0;
-  if (exponent < 0) return std::nullopt;  // a fraction is left
-  if (static_cast<long>(digits.size()) + exponent > 10) {
-    out_of_range = true;
-    return std::nullopt;
-  }
-  uint64_t magnitude = 0;
-  for (const char digit : digits) magnitude = magnitude * 10 + (digit - '0');
-  for (long k = 0; k < exponent; ++k) magnitude *= 10;
-  if (magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1)) {
-    out_of_range = true;
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude)
-                                       : static_cast<int64_t>(magnitude));
-}
-
 }  // namespace
 
 struct JsonReader::Parser {

@@ -17,6 +17,8 @@ TEST(LinesReaderTest, Records) {
   check_records(
       make,
       {
+          // Whole numbers however they are written.
+          {{"3.0 1E+01 30e-1 -0.0\n3. +4.00 6 2\n"}, {"3,10,3,0", "3,4,6,2"}},
           {{"3 4 6 2\n"}, {"3,4,6,2"}},
           // Blanks and tabs around and between; empty and blank lines give
           // no record; signs and leading zeros as in the dialogue.

@@ -21,7 +21,84 @@ bool is_coordinate(std::string_view text) {
   return coordinate_of(text, out_of_range).has_value() || out_of_range;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number as written: a sign, digits with a point among or after
+// them (at least one digit), then maybe an exponent.
+bool is_decimal(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i) ++digits;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && is_digit(text[i]); ++i) ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t exponent = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    if (i == exponent) return false;
+  }
+  return i == text.size();
+}
+
 }  // namespace
+
+// Decided on the decimal digits, so that 3.0, 30e-1 and 0.3e1 are 3 and
+// 3.0000000000000000001 is not whole, as no double could tell.
+std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range) {
+  // Most numbers are plain integers.
+  if (const auto value = coordinate_of(text, out_of_range)) return value;
+  if (out_of_range) return std::nullopt;
+  text = trimmed(text);
+  if (!is_decimal(text)) return std::nullopt;
+  std::size_t i = 0;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative || (i < text.size() && text[i] == '+')) ++i;
+  std::string digits;  // integer and fraction digits, leading zeros dropped
+  long exponent = 0;   // of the last digit in `digits`
+  for (; i < text.size() && is_digit(text[i]); ++i) {
+    if (!digits.empty() || text[i] != '0') digits.push_back(text[i]);
+  }
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && is_digit(text[i]); ++i) {
+      if (!digits.empty() || text[i] != '0') digits.push_back(text[i]);
+      --exponent;
+    }
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    const bool minus = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    long e = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i) {
+      if (e < 100000) e = e * 10 + (text[i] - '0');  // beyond: all the same
+    }
+    exponent += minus ? -e : e;
+  }
+  // Fraction digits that are zeros are no fraction.
+  while (exponent < 0 && !digits.empty() && digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  if (digits.empty()) return 0;
+  if (exponent < 0) return std::nullopt;  // a fraction is left
+  if (static_cast<long>(digits.size()) + exponent > 10) {
+    out_of_range = true;
+    return std::nullopt;
+  }
+  uint64_t magnitude = 0;
+  for (const char digit : digits) magnitude = magnitude * 10 + (digit - '0');
+  for (long k = 0; k < exponent; ++k) magnitude *= 10;
+  if (magnitude > (uint64_t{1} << 31) - (negative ? 0 : 1)) {
+    out_of_range = true;
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude)
+                                       : static_cast<int64_t>(magnitude));
+}
 
 std::optional<int32_t> coordinate_of(std::string_view text,
                                      bool& out_of_range) {
@@ -105,7 +182,7 @@ RecordRead PairColumns::pair_of(
   for (int k = 0; k < 4; ++k) {
     const std::string_view field = fields[columns_[k]];
     bool out_of_range = false;
-    const auto value = coordinate_of(field, out_of_range);
+    const auto value = whole_number(field, out_of_range);
     if (!value) {
       const std::string_view text = trimmed(field);
       return rejected(

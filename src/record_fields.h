@@ -24,6 +24,13 @@ inline constexpr std::string_view kPairNames[4] = {"x1", "y1", "x2", "y2"};
 // digits beyond the range.
 std::optional<int32_t> coordinate_of(std::string_view text, bool& out_of_range);
 
+// A field's value when it is a whole number in the 32-bit range however it
+// is written: as a coordinate, with a fraction of zeros (3.0, 3.), with an
+// exponent (1E+01, 30e-1), or both (-0.0); blanks around it are ignored.
+// 1.5 and 1e10 are not. Sets `out_of_range` for a whole number beyond the
+// range (1e10, 1e400).
+std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range);
+
 // Whether `field` (blanks around it ignored) is `name` in any case.
 bool names(std::string_view field, std::string_view name);
 

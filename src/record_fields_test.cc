@@ -35,6 +35,50 @@ TEST(RecordFieldsTest, CoordinateOf) {
   }
 }
 
+// A whole number however a spreadsheet, pandas or a database writes it;
+// anything with a fraction left, or no number at all, is none.
+TEST(RecordFieldsTest, WholeNumber) {
+  const struct {
+    std::string text;
+    std::optional<int32_t> value;
+    bool out_of_range;
+  } cases[] = {
+      {"3", 3, false},
+      {"3.0", 3, false},
+      {" 3. ", 3, false},
+      {"+3.00", 3, false},
+      {"-0.0", 0, false},
+      {"1E+01", 10, false},
+      {"30e-1", 3, false},
+      {"0.3e1", 3, false},
+      {".5e1", 5, false},
+      {"0e5", 0, false},
+      {"-2.147483648E9", -2147483648, false},
+      {"2147483647.000", 2147483647, false},
+      {"1.5", std::nullopt, false},
+      {"3.0000000000000000001", std::nullopt, false},
+      {"1e-1", std::nullopt, false},
+      {"1e10", std::nullopt, true},
+      {"1e400", std::nullopt, true},
+      {"2147483648.0", std::nullopt, true},
+      {".", std::nullopt, false},
+      {"e5", std::nullopt, false},
+      {"1e", std::nullopt, false},
+      {"1e+", std::nullopt, false},
+      {"--1.0", std::nullopt, false},
+      {"1.0.0", std::nullopt, false},
+      {"1,0", std::nullopt, false},
+      {"0x10", std::nullopt, false},
+      {"3 .0", std::nullopt, false},
+      {"", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    bool out_of_range = !c.out_of_range;
+    EXPECT_EQ(whole_number(c.text, out_of_range), c.value) << c.text;
+    EXPECT_EQ(out_of_range, c.out_of_range) << c.text;
+  }
+}
+
 TEST(RecordFieldsTest, Names) {
   EXPECT_TRUE(names(" X1\t", "x1"));
   EXPECT_TRUE(names("y2", "y2"));

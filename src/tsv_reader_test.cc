@@ -15,6 +15,9 @@ TEST(TsvReaderTest, Records) {
   check_records(
       make,
       {
+          // Whole numbers however they are written (pandas, sqlite3 REAL).
+          {{"x1\ty1\tx2\ty2\n3.0\t4.0\t\t2\n3.0\t4.0\t6.0\t2.0\n"},
+           {not_whole("a:2", "x2", "\"\""), "3,4,6,2"}},
           {{"3\t4\t6\t2\n"}, {"3,4,6,2"}},
           // Blanks around a field are ignored; empty lines give no record.
           {{" 3 \t4\t6\t2\n\n \n"}, {"3,4,6,2"}},
