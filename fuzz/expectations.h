@@ -588,14 +588,27 @@ inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
       // them.
       bool any_number = false;
       for (std::string_view field : fields) {
-        // A sign and digits, in range or not.
+        // A number of any kind, whole or not, in range or not, makes the
+        // record data; one without is left to the readers' header rule.
         const std::size_t start = field.find_first_not_of(" \t\v\f\r");
         const std::size_t end = field.find_last_not_of(" \t\v\f\r");
         if (start == std::string_view::npos) continue;
         field = field.substr(start, end - start + 1);
-        if (field[0] == '+' || field[0] == '-') field.remove_prefix(1);
-        any_number |=
-            !field.empty() && std::all_of(field.begin(), field.end(), is_digit);
+        std::size_t i = field[0] == '+' || field[0] == '-';
+        std::size_t digits = 0;
+        for (; i < field.size() && is_digit(field[i]); ++i) ++digits;
+        if (i < field.size() && field[i] == '.') {
+          for (++i; i < field.size() && is_digit(field[i]); ++i) ++digits;
+        }
+        if (digits > 0 && i < field.size() &&
+            (field[i] == 'e' || field[i] == 'E')) {
+          ++i;
+          if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+          const std::size_t exponent = i;
+          while (i < field.size() && is_digit(field[i])) ++i;
+          if (i == exponent) digits = 0;
+        }
+        any_number |= digits > 0 && i == field.size();
       }
       if (!any_number) return std::nullopt;
     }

@@ -18,6 +18,9 @@ TEST(CsvReaderTest, Records) {
   check_records(
       make,
       {
+          // A first record of numbers of any kind is data, not a header.
+          {{"3.0,4.0,6.0,2.0\n"}, {"3,4,6,2"}},
+          {{"1.5,2.5,3.5,4.5\n"}, {not_whole("a:1", "x1", "\"1.5\"")}},
           // Whole numbers however they are written (spreadsheets, pandas).
           {{"1E+01,\"3.0\",6.,2\n1.5,4,6,2\n1e10,4,6,2\n"},
            {"10,3,6,2", not_whole("a:2", "x1", "\"1.5\""),

@@ -16,11 +16,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-bool is_coordinate(std::string_view text) {
-  bool out_of_range = false;
-  return coordinate_of(text, out_of_range).has_value() || out_of_range;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number as written: a sign, digits with a point among or after
@@ -43,6 +38,10 @@ bool is_decimal(std::string_view text) {
   }
   return i == text.size();
 }
+
+// Whether a field holds a number of any kind (3, -7, 1.5, 1E+01): a first
+// record with one is data, never a header.
+bool is_number(std::string_view text) { return is_decimal(trimmed(text)); }
 
 }  // namespace
 
@@ -148,7 +147,7 @@ void PairColumns::reset() {
 
 bool PairColumns::take_header(const std::vector<std::string_view>& fields) {
   if (fields.size() < 4 ||
-      std::any_of(fields.begin(), fields.end(), is_coordinate)) {
+      std::any_of(fields.begin(), fields.end(), is_number)) {
     return false;
   }
   header_fields_ = fields.size();
