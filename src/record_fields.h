@@ -101,8 +101,8 @@ class PairColumns {
   void reset();
 
   // Whether `fields`, the first record of a source, is a header: at least
-  // four fields, none of them a number (3, 1.5, 1E+01). If so it is taken: when it
-  // names x1, y1, x2 and y2 (in any case, blanks around ignored) those
+  // four fields, none of them a number (3, 1.5, 1E+01). If so it is taken: when
+  // it names x1, y1, x2 and y2 (in any case, blanks around ignored) those
   // columns are the pair, otherwise its first four; every record then has
   // as many fields as the header.
   bool take_header(const std::vector<std::string_view>& fields);
