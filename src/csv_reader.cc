@@ -31,7 +31,7 @@ RecordRead CsvReader::read(Input& in) {
     }
     RecordRead read;
     if (!split(in, read)) return read;
-    if (lines_.too_long() || cut_) {
+    if (lines_.too_long()) {
       first_ = false;
       return rejected(problem::TooLong{RecordLines::kMaxRecord},
                       lines_.where(in));
@@ -47,7 +47,8 @@ RecordRead CsvReader::read(Input& in) {
 }
 
 std::optional<fast_lane::Layout> CsvReader::lane_layout(const Input& in) const {
-  if (first_ || lines_.source() != &in.source() || !columns_.plain()) {
+  if (first_ || lines_.holding() || lines_.source() != &in.source() ||
+      !columns_.plain()) {
     return std::nullopt;
   }
   return fast_lane::Layout{fast_lane::Layout::kFields, separator_};
@@ -58,7 +59,6 @@ std::optional<fast_lane::Layout> CsvReader::lane_layout(const Input& in) const {
 bool CsvReader::split(Input& in, RecordRead& read) {
   fields_.clear();
   unquoted_.clear();
-  cut_ = false;
   // Unquoted text is kept in `unquoted_` too, so that every field is one
   // view of it: (start, size) pairs until the record is complete.
   spans_.clear();
@@ -73,18 +73,21 @@ bool CsvReader::split(Input& in, RecordRead& read) {
       for (;;) {
         if (i == line.size()) {
           // The quoted field goes on over the line end.
-          if (!lines_.take_more(in)) {
-            read = rejected(problem::UnclosedQuote{}, lines_.where(in));
+          // A quote still open at the end of the source, or past the
+          // record bound, costs the record's first line alone: the lines it
+          // took are read again as records of their own.
+          if (unquoted_.size() > RecordLines::kMaxRecord ||
+              !lines_.take_more(in)) {
+            const bool at_bound = unquoted_.size() > RecordLines::kMaxRecord;
+            lines_.give_back();
+            read = rejected(
+                problem::UnclosedQuote{at_bound ? RecordLines::kMaxRecord : 0},
+                lines_.where(in));
             return false;
           }
           line = lines_.line();
           unquoted_ += '\n';
           i = 0;
-          if (unquoted_.size() > RecordLines::kMaxRecord) {
-            // Read on to the quote's end, keeping nothing more.
-            unquoted_.resize(RecordLines::kMaxRecord);
-            cut_ = true;
-          }
           continue;
         }
         if (line[i] == '"') {

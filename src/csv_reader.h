@@ -15,8 +15,9 @@
 // semicolons and no comma, as a locale with a decimal comma writes), each
 // either as it stands (blanks around it ignored) or in double quotes, where
 // "" is a quote and separators and line ends are text: such a field may go
-// on over lines, which belong to the same record. Each source may start
-// with a header (see PairColumns).
+// on over lines, which belong to the same record. A quote still open at
+// the end of the source, or past the record bound, costs the record's first
+// line alone. Each source may start with a header (see PairColumns).
 class CsvReader : public RecordReader {
  public:
   RecordRead read(Input& in) override;
@@ -32,7 +33,6 @@ class CsvReader : public RecordReader {
   // The record's fields, views of `unquoted_`.
   std::vector<std::string_view> fields_;
   std::string unquoted_;
-  bool cut_ = false;  // the record's quoted lines went on past the bound
   std::vector<std::pair<std::size_t, std::size_t>> spans_;
 };
 

@@ -38,9 +38,15 @@ TEST(CsvReaderTest, Records) {
           // Text after a closing quote stays with its field.
           {{"\"3\"x,4,6,2\n"}, {not_whole("a:1", "x1", "\"3x\"")}},
           {{"\"3\" x,4,6,2\n"}, {not_whole("a:1", "x1", "\"3x\"")}},
-          // A quote still open at the end of its source.
+          // A quote still open at the end of its source costs its first
+          // line alone: the lines after it are read as ever.
           {{"\"3,4,6,2\n5,6,7,8\n", "1,1,1,1\n"},
-           {"a:1" + unclosed, "1,1,1,1"}},
+           {"a:1" + unclosed, "5,6,7,8", "1,1,1,1"}},
+          {{"x1,y1,x2,y2\n\"A,3,4,6,2\n3,4,6,2\n0,0,3,5\n"},
+           {"a:2" + unclosed, "3,4,6,2", "0,0,3,5"}},
+          {{"\"3\n4\n"},
+           {"a:1" + unclosed,
+            "a:2: 1 field, a pair has 4; the record is skipped"}},
           // A header names the pair's columns, as in tsv.
           {{"ID,Y2,X2,Y1,X1\n7,2,6,4,3\n"}, {"3,4,6,2"}},
           {{"x1,y1,x2,y2\n3,4,6\n"},
@@ -55,16 +61,20 @@ TEST(CsvReaderTest, Records) {
       });
 }
 
-// Quoted lines that go on past the bound (told at each line end) make one
-// rejected record, read to the quote's end.
+// Quoted lines that go on past the bound make the first line one
+// rejected record; the lines it took are read again.
 TEST(CsvReaderTest, RecordBound) {
   const std::string line(RecordLines::kMaxRecord / 2 + 1, '1');
   CsvReader reader;
   EXPECT_EQ(read_records(reader, {"\"" + line + "\n" + line + "\n" + line +
                                   "\",4,6,2\n3,4,6,2\n"}),
             (std::vector<std::string>{
-                "a:1: a record is at most 1048576 bytes long; the record is "
-                "skipped",
+                "a:1: a quoted field is not closed within 1048576 bytes; the "
+                "record is skipped",
+                "a:2: 1 field, a pair has 4; the record is skipped",
+                "a:3: x1: \"" + std::string(32, '1') +
+                    "\"... is not a whole number from -2147483648 to "
+                    "2147483647; the record is skipped",
                 "3,4,6,2"}));
 }
 

@@ -125,8 +125,12 @@ std::string record_rejected_message(const RecordRead& read, ErrorStyle style) {
     text += p->out_of_range ? kOutsideRange : kNotWhole;
   } else if (const auto* p = std::get_if<problem::Missing>(&read.problem)) {
     text += quoted(p->name, false, style.utf8) + " is missing";
-  } else if (std::holds_alternative<problem::UnclosedQuote>(read.problem)) {
-    text += "a quoted field is not closed before the end of the input";
+  } else if (const auto* p =
+                 std::get_if<problem::UnclosedQuote>(&read.problem)) {
+    text += p->bound == 0 ? "a quoted field is not closed before the end of "
+                            "the input"
+                          : "a quoted field is not closed within " +
+                                std::to_string(p->bound) + " bytes";
   } else if (const auto* p = std::get_if<problem::JsonSyntax>(&read.problem)) {
     text += "not JSON at byte " + std::to_string(p->column) + ": " + p->detail;
   } else if (const auto* p = std::get_if<problem::NotObject>(&read.problem)) {

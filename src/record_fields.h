@@ -56,8 +56,11 @@ struct BadValue {
 struct Missing {
   std::string name;
 };
-// A quoted CSV field still open at the end of its file.
-struct UnclosedQuote {};
+// A quoted CSV field still open at the end of its file, or after `bound`
+// bytes (0: at the end).
+struct UnclosedQuote {
+  std::size_t bound = 0;
+};
 // Not JSON: `detail`, at byte `column` of the line.
 struct JsonSyntax {
   std::string detail;

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 bool RecordLines::take(Input& in) {
   too_long_ = false;
+  more_.clear();
+  if (take_held()) {
+    new_source_ = false;  // lines are given back within their source
+    return true;
+  }
   if (!in.fill()) return false;
   const Source* const source = &in.source();
   new_source_ = source != source_;
@@ -14,10 +20,28 @@ bool RecordLines::take(Input& in) {
 
 bool RecordLines::take_more(Input& in) {
   const Location first = where(in);
+  bool more = take_held();
   // Never into the next source: each stands apart.
-  const bool more = in.fill() && &in.source() == source_ && take_line(in);
+  if (!more) more = in.fill() && &in.source() == source_ && take_line(in);
+  if (more) more_.push_back({std::string(line_), where(in)});
   located_ = first;  // the record's place is where it began
   return more;
+}
+
+void RecordLines::give_back() {
+  held_.insert(held_.begin(), std::make_move_iterator(more_.begin()),
+               std::make_move_iterator(more_.end()));
+  more_.clear();
+}
+
+// Takes the first line given back, if any.
+bool RecordLines::take_held() {
+  if (held_.empty()) return false;
+  copy_ = std::move(held_.front().text);
+  located_ = held_.front().where;
+  held_.pop_front();
+  line_ = copy_;
+  return true;
 }
 
 // Reads the next line into `line_`: a view of the block when it lies in

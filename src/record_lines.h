@@ -2,9 +2,11 @@
 #define GRID_DISTANCE_RECORD_LINES_H_
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input.h"
 
@@ -24,6 +26,13 @@ class RecordLines {
   // CSV field that goes on over a line end): the record keeps its place.
   // False at the end of the source, which a record never runs past.
   bool take_more(Input& in);
+  // Gives back the lines that take_more() took for this record, to be
+  // taken again, each with its own place, before the input's next line: a
+  // record whose quote never closes costs its first line alone.
+  void give_back();
+  // Whether lines given back are still to be taken: the input's block is
+  // then not where the next line is.
+  bool holding() const { return !held_.empty(); }
 
   // The line last taken, valid until the next take.
   std::string_view line() const { return line_; }
@@ -40,8 +49,17 @@ class RecordLines {
  private:
   bool take_line(Input& in);
 
+  // A line taken back, and where it is.
+  struct Held {
+    std::string text;
+    Location where;
+  };
+  bool take_held();
+
   std::string_view line_;
   std::string copy_;
+  std::deque<Held> held_;   // given back, taken before the input
+  std::vector<Held> more_;  // what take_more() took for this record
   bool too_long_ = false;
   bool new_source_ = false;
   const Source* source_ = nullptr;
