@@ -1311,9 +1311,10 @@ class RecordInputTest(unittest.TestCase):
          b'name,y2,x2,y1,x1\n"a, b\nand c",2,6,4,3\n"d ""e""",5,3,0,0\n'
          b'"f\ng",x,1,1,1\n', [A, B],
          record_error(5, b'y2: "x"' + NOT_WHOLE)),
-        ("csv, a quote never closed", "csv", b'3,4,6,2\n"0,0,3,5\n1,1,2,2\n',
-         [A], record_error(2, b"a quoted field is not closed before the end "
-                              b"of the input")),
+        # It costs the line it starts on alone.
+        ("csv, a quote never closed", "csv", b'3,4,6,2\n"0,0,3,5\n0,0,3,5\n',
+         [A, B], record_error(2, b"a quoted field is not closed before the "
+                                 b"end of the input")),
         ("csv, wrong counts", "csv", b"x1,y1,x2,y2\n1,2,3\n3,4,6,2,\n3,4,6,2\n",
          [A], record_error(2, b"3 fields, the header has 4") +
          record_error(3, b"5 fields, the header has 4")),
@@ -1363,7 +1364,7 @@ class RecordInputTest(unittest.TestCase):
         # Memory stays bounded: a record of more than 1 MiB is read to its
         # end and rejected, and the next one is read.
         for fmt, record in [("lines", b"5 " * 600000),
-                            ("csv", b'"' + b"a\n" * 600000 + b'",1,1,1')]:
+                            ("csv", b"5," * 600000)]:
             with self.subTest(fmt):
                 result = run(b"3 4 6 2\n".replace(b" ", b"," if fmt == "csv"
                                                   else b" ") + record +
@@ -1375,6 +1376,22 @@ class RecordInputTest(unittest.TestCase):
                                  b",".join(A) + b"\n" + b",".join(B) + b"\n")
                 self.assertEqual(result.stderr, record_error(
                     2, b"a record is at most 1048576 bytes long"))
+        # A quote still open after 1 MiB costs its first line; the lines
+        # it took are read again, each a record of its own (here 599,999
+        # lines of one field, their errors counted past the first 100), and
+        # so is the line of the next stray quote and what follows it.
+        result = run(b"3,4,6,2\n" + b'"' + b"a\n" * 600000 + b'",1,1,1' +
+                     b"\n0,0,3,5\n",
+                     args=["--input=csv", "--format=csv", "--no-header"])
+        self.assertEqual(result.stdout,
+                         b",".join(A) + b"\n" + b",".join(B) + b"\n")
+        errors = result.stderr.split(b"\n")
+        self.assertEqual(errors[0] + b"\n", record_error(
+            2, b"a quoted field is not closed within 1048576 bytes"))
+        self.assertEqual(errors[1] + b"\n",
+                         record_error(3, b"1 field, a pair has 4"))
+        self.assertEqual(errors[100] + b"\n", hidden(599901))
+        self.assertEqual(len(errors), 102)
 
     def test_round_trip(self):
         # Every record format reads back what it writes, header and all.
