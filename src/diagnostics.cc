@@ -121,8 +121,14 @@ std::string record_rejected_message(const RecordRead& read, ErrorStyle style) {
   } else if (const auto* p = std::get_if<problem::BadValue>(&read.problem)) {
     text += printable(p->name, style.utf8);
     text += ": ";
-    text += p->kind.empty() ? quoted(p->text, p->cut, style.utf8) : p->kind;
-    text += p->out_of_range ? kOutsideRange : kNotWhole;
+    if (p->kind == "a string") {
+      // JSON's string, quoted back: it may look like a number.
+      text += quoted(p->text, p->cut, style.utf8);
+      text += " is a string, not a number";
+    } else {
+      text += p->kind.empty() ? quoted(p->text, p->cut, style.utf8) : p->kind;
+      text += p->out_of_range ? kOutsideRange : kNotWhole;
+    }
   } else if (const auto* p = std::get_if<problem::Missing>(&read.problem)) {
     text += quoted(p->name, false, style.utf8) + " is missing";
   } else if (const auto* p =

@@ -18,6 +18,7 @@ struct Member {
   bool found = false;
   std::string_view number;
   const char* other = nullptr;  // "a string", "true", ...: not a number
+  std::string_view string;      // a string's text, where it stands
 };
 
 // Follows the reader's events: the root's kind, and the values of the
@@ -33,14 +34,16 @@ struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
   bool too_deep = false;  // the parse was ended at kMaxDepth
   int pending = -1;       // the member of the root object whose value is next
 
-  void value(const char* kind, std::string_view number = {}) {
+  void value(const char* kind, std::string_view number = {},
+             std::string_view string = {}) {
     if (depth == 0) {
-      root = kind;
+      root = kind != nullptr ? kind : "a number";
     } else if (depth == 1 && pending >= 0) {
       Member& member = members[pending];
       member.found = true;
       member.other = kind;
       member.number = number;
+      member.string = string;
     }
     pending = -1;
   }
@@ -50,8 +53,8 @@ struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
     return value(nullptr, {text, length}), true;
   }
-  bool String(const char*, rapidjson::SizeType, bool) {
-    return value("a string"), true;
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    return value("a string", {}, {text, length}), true;
   }
   bool StartObject() {
     if (depth > 0) value("an object");
@@ -128,13 +131,39 @@ bool JsonReader::Parser::parse(std::string_view text, int32_t (&values)[4],
   // Parsed in place, in a copy of the line ended by a NUL byte: strings and
   // numbers are then read where they stand, so the reader never grows its
   // stack (whose first growth in RapidJSON 1.1.0 adds an offset to a null
-  // pointer).
+  // pointer). The library refuses a number beyond a double's range (1e400),
+  // which is valid JSON: one of the pair is then outside the pair's range;
+  // any other is read again as 0, in a copy with it written so.
+  std::string patched(text);
   Handler handler;
-  line.assign(text);
-  rapidjson::InsituStringStream stream(line.data());
-  const rapidjson::ParseResult result =
-      reader.Parse<rapidjson::kParseInsituFlag |
-                   rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
+  rapidjson::ParseResult result;
+  for (;;) {
+    handler = Handler();
+    line.assign(patched);
+    rapidjson::InsituStringStream stream(line.data());
+    result =
+        reader.Parse<rapidjson::kParseInsituFlag |
+                     rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
+    if (result.Code() != rapidjson::kParseErrorNumberTooBig) break;
+    const std::size_t at = result.Offset();
+    std::size_t end = at;
+    while (end < patched.size() &&
+           std::strchr("+-.eE0123456789", patched[end]) != nullptr &&
+           patched[end] != '\0') {
+      ++end;
+    }
+    if (end == at) break;
+    if (handler.depth == 1 && handler.pending >= 0) {
+      const std::string_view number = text.substr(at, end - at);
+      problem = problem::BadValue{std::string(kPairNames[handler.pending]),
+                                  std::string(number.substr(0, kQuoteLimit)),
+                                  number.size() > kQuoteLimit,
+                                  true,
+                                  {}};
+      return false;
+    }
+    patched.replace(at, end - at, "0" + std::string(end - at - 1, ' '));
+  }
   if (result.IsError()) {
     std::string detail =
         handler.too_deep ? "nested deeper than " +
@@ -160,7 +189,10 @@ bool JsonReader::Parser::parse(std::string_view text, int32_t (&values)[4],
       return false;
     }
     if (member.other != nullptr) {
-      problem = problem::BadValue{name, {}, false, false, member.other};
+      const std::string_view string = member.string;
+      problem =
+          problem::BadValue{name, std::string(string.substr(0, kQuoteLimit)),
+                            string.size() > kQuoteLimit, false, member.other};
       return false;
     }
     const std::string_view number = member.number;

@@ -40,9 +40,19 @@ TEST(JsonReaderTest, Records) {
            {"a:1: x1: \"2147483648\"" + range, "b:1: x1: \"1e10\"" + range,
             "c:1: x1: \"-2.147483649e9\"" + range}},
           {{pair_of("\"3\""), pair_of("true"), pair_of("null"), pair_of("[3]")},
-           {not_whole("a:1", "x1", "a string"), not_whole("b:1", "x1", "true"),
-            not_whole("c:1", "x1", "null"),
+           {"a:1: x1: \"3\" is a string, not a number; the record is skipped",
+            not_whole("b:1", "x1", "true"), not_whole("c:1", "x1", "null"),
             not_whole("d:1", "x1", "an array")}},
+          // A number beyond a double's range is valid JSON: outside the
+          // pair's range, or ignored in another member.
+          {{pair_of("1e400"),
+            pair_of("-1E+999") + "{\"id\":1e999," + pair_of("3").substr(1)},
+           {"a:1: x1: \"1e400\"" + range, "b:1: x1: \"-1E+999\"" + range,
+            "3,4,6,2"}},
+          // A value that is not an object says which kind it is.
+          {{"3\n"},
+           {"a:1: a record is a JSON object, not a number; the record is "
+            "skipped"}},
           {{"{\"x1\":3,\"y1\":4,\"x2\":6}\n"},
            {"a:1: \"y2\" is missing; the record is skipped"}},
           {{"[1,2]\n\"x\"\n"},

@@ -1332,7 +1332,7 @@ class RecordInputTest(unittest.TestCase):
          b'{"x1":3,"y1":4,"x2":3e10,"y2":2}\n{"x1":3,"y1":4,\n[3,4,6,2]\n'
          b'{"x1":3,"y1":4,"x2":6,"y2":2}\n', [A],
          record_error(1, b'"y2" is missing') +
-         record_error(2, b"x1: a string" + NOT_WHOLE) +
+         record_error(2, b'x1: "3" is a string, not a number') +
          record_error(3, b'x1: "1.5"' + NOT_WHOLE) +
          record_error(4, b"y1: true" + NOT_WHOLE) +
          record_error(5, b'x2: "3e10"' + OUTSIDE) +
