@@ -195,13 +195,17 @@ inline void check_any(std::string_view out, std::string_view err, int status,
                                        "--max-errors=0 shows all"),
             "malformed count of errors not shown", line);
     } else {
-      const bool placed = take(line, "(standard input):");
-      check(placed != style.terminal, "error line placed wrongly", line);
+      // A place is the name, a line number and ": " (a header's name can
+      // begin like a name: "(standard input):y2").
+      std::string_view after = line;
       int64_t number = 0;
+      const bool placed = take(after, "(standard input):") &&
+                          take_integer(after, number) && take(after, ": ");
+      check(placed != style.terminal, "error line placed wrongly", line);
       if (placed) {
-        check(take_integer(line, number) && take(line, ": "), "malformed place",
-              line);
         check(number >= 1 && number <= style.lines, "line out of range", line);
+      } else if (!style.terminal) {
+        check(false, "malformed place", line);
       }
     }
     e.remove_prefix(end + 1);
@@ -416,6 +420,8 @@ inline std::optional<int64_t> independent_value(std::string_view t, bool json,
   }
   const std::size_t first = i;
   while (i < t.size() && is_digit(t[i])) ++i;
+  // JSON writes no leading zero (but 0 itself).
+  if (json && i - first > 1 && t[first] == '0') return not_json();
   std::string significant(t.substr(first, i - first));
   const bool whole_digits = i == t.size();
   if (i < t.size() && t[i] == '.') {
@@ -501,6 +507,10 @@ flat_object(std::string_view line, bool& unsure) {
         ++i;
       }
       if (i == value) return unsure = true, std::nullopt;
+      // Every member's number must be JSON's, or the line is no JSON.
+      bool not_json = false;
+      independent_value(line.substr(value, i - value), true, not_json);
+      if (not_json) return unsure = true, std::nullopt;
       members.emplace_back(std::move(name),
                            std::string(line.substr(value, i - value)));
       space();
