@@ -67,7 +67,7 @@ class WindowsTest(unittest.TestCase):
         self.file("A.txt", b"3 4 6 2\n")
         self.file("c.csv", b"0 0 0 0\n")
         self.file("sub/x1.txt", b"z\n")
-        self.file("s.txt", b"5 5 5 5\n")
+        self.file("s.dat", b"5 5 5 5\n")
         cases = [
             # A folder that a wildcard matches is no file operand.
             (["s*"], b"5,5,5,5,0,0,0\n", b"", 0),
