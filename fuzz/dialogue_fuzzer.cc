@@ -12,7 +12,8 @@
 //      path pictured under each report (--draw)
 //   2  the input buffer's size, and where a failing output gives out
 //   3  4  where the input is cut into sources (0: not cut)
-//   5  the picture's width
+//   5  the picture's width, and the output format that the formats family
+//      checks when it runs alone
 // The rest is what the user typed.
 
 #include <algorithm>
@@ -49,6 +50,7 @@ struct Choices {
   expect::Style style;
   Drawing drawing;
   std::vector<std::string_view> parts;  // the sources
+  unsigned format_pick = 0;             // the output format checked alone
 };
 
 Choices choose(const uint8_t* control, std::string_view input) {
@@ -66,6 +68,7 @@ Choices choose(const uint8_t* control, std::string_view input) {
   c.drawing.on = flags & 32;
   c.drawing.utf8 = c.style.errors.utf8;
   c.drawing.width = 1 + control[5];
+  c.format_pick = control[5];
   c.capacity = 1 + control[2] % 7 * 1000;
   c.fail_seed = control[2];
   // Cut points, in order, as fractions of the input.
@@ -177,10 +180,13 @@ void check_words(const Choices& c, const Run& r) {
   check(general.status == r.status, "fast lane status differs", r.err);
 }
 
-void check_formats(const Choices& c, const Run& r) {
+void check_formats(const Choices& c, const Run& r, bool every_format) {
   // Every record format of the same input holds the dialogue's reports, with
-  // the same error lines and status, through the lane and without it.
-  for (const Format format : {Format::kTsv, Format::kCsv, Format::kJson}) {
+  // the same error lines and status, through the lane and without it: each
+  // of them when every family runs, else the one the input picks.
+  constexpr Format kFormats[] = {Format::kTsv, Format::kCsv, Format::kJson};
+  for (const Format format : kFormats) {
+    if (!every_format && format != kFormats[c.format_pick % 3]) continue;
     const Run records = run(c, Records{format, true});
     check(records.out == expect::records_of_dialogue(r.out, format),
           "records differ from the reports", records.out);
@@ -308,7 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Run r = run(c);
     expect::check_any(r.out, r.err, r.status, c.style);
     if (families & kWords) check_words(c, r);
-    if (families & kFormats) check_formats(c, r);
+    if (families & kFormats) check_formats(c, r, families == ~0u);
     if (families & kPicture) check_picture(c, r);
     if (families & kFailing) check_failing(c, r);
   }
