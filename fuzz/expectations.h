@@ -545,6 +545,7 @@ inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
   rejected = 0;
   bool first = true;
   char separator = format == InputFormat::kTsv ? '\t' : ',';
+  bool named = false;  // by a line "sep=X"
   bool unsure = false;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -579,7 +580,14 @@ inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
         }
       }
     } else {
-      if (first && format == InputFormat::kCsv &&
+      if (first && format == InputFormat::kCsv && !named && line.size() == 5 &&
+          line.substr(0, 4) == "sep=" &&
+          std::string_view(",;\t|:").find(line[4]) != std::string_view::npos) {
+        separator = line[4];  // Excel's line naming the separator
+        named = true;
+        continue;
+      }
+      if (first && format == InputFormat::kCsv && !named &&
           line.find(';') != std::string_view::npos &&
           line.find(',') == std::string_view::npos) {
         separator = ';';
@@ -590,6 +598,12 @@ inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
         fields.emplace_back(line.substr(from, at - from));
         if (at == std::string_view::npos) break;
         from = at + 1;
+      }
+      // A spreadsheet's empty row gives no record.
+      if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) {
+            return f.find_first_not_of(" \t\v\f\r") == std::string::npos;
+          })) {
+        continue;
       }
     }
     if (first && format != InputFormat::kLines &&

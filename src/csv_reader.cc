@@ -17,6 +17,7 @@ RecordRead CsvReader::read(Input& in) {
       first_ = true;
       columns_.reset();
       separator_ = ',';
+      sep_named_ = false;
     }
     if (lines_.too_long()) {
       first_ = false;
@@ -25,7 +26,15 @@ RecordRead CsvReader::read(Input& in) {
     }
     const std::string_view line = lines_.line();
     if (std::all_of(line.begin(), line.end(), is_blank)) continue;
-    if (first_ && line.find(';') != std::string_view::npos &&
+    // Excel's first line "sep=X" names the separator, and is no record.
+    if (first_ && line.size() == 5 && line.substr(0, 4) == "sep=" &&
+        std::string_view(",;\t|:").find(line[4]) != std::string_view::npos &&
+        !sep_named_) {
+      separator_ = line[4];
+      sep_named_ = true;
+      continue;
+    }
+    if (first_ && !sep_named_ && line.find(';') != std::string_view::npos &&
         line.find(',') == std::string_view::npos) {
       separator_ = ';';
     }
@@ -36,6 +45,7 @@ RecordRead CsvReader::read(Input& in) {
       return rejected(problem::TooLong{RecordLines::kMaxRecord},
                       lines_.where(in));
     }
+    if (all_empty(fields_)) continue;  // a spreadsheet's empty row
     if (first_) {
       first_ = false;
       if (columns_.take_header(fields_)) continue;

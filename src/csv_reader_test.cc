@@ -18,6 +18,13 @@ TEST(CsvReaderTest, Records) {
   check_records(
       make,
       {
+          // Excel's "sep=" line names the separator; a spreadsheet's empty
+          // row, all separators, gives no record, before a header too.
+          {{"sep=|\r\n||||\nx1|y1|x2|y2\n3|4|6|2\n||||\n0|0|3|5\n"},
+           {"3,4,6,2", "0,0,3,5"}},
+          {{"sep=;\n3;4;6;2\n", "sep=x\n"},
+           {"3,4,6,2", "b:1: 1 field, a pair has 4; the record is skipped"}},
+          {{",,,,\n , ,\t,\n3,4,6,2\n"}, {"3,4,6,2"}},
           // A first record of numbers of any kind is data, not a header.
           {{"3.0,4.0,6.0,2.0\n"}, {"3,4,6,2"}},
           {{"1.5,2.5,3.5,4.5\n"}, {not_whole("a:1", "x1", "\"1.5\"")}},

@@ -131,6 +131,12 @@ bool names(std::string_view field, std::string_view name) {
                     });
 }
 
+bool all_empty(const std::vector<std::string_view>& fields) {
+  return std::all_of(fields.begin(), fields.end(), [](std::string_view field) {
+    return trimmed(field).empty();
+  });
+}
+
 RecordRead rejected(RecordProblem problem, Location where) {
   RecordRead read;
   read.status = RecordRead::kRejected;

@@ -31,6 +31,10 @@ std::optional<int32_t> coordinate_of(std::string_view text, bool& out_of_range);
 // range (1e10, 1e400).
 std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range);
 
+// Whether every one of `fields` is empty or blank: a spreadsheet's empty
+// row (",,,"), which gives no record, as an empty line gives none.
+bool all_empty(const std::vector<std::string_view>& fields);
+
 // Whether `field` (blanks around it ignored) is `name` in any case.
 bool names(std::string_view field, std::string_view name);
 

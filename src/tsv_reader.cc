@@ -31,6 +31,7 @@ RecordRead TsvReader::read(Input& in) {
       if (tab == std::string_view::npos) break;
       rest.remove_prefix(tab + 1);
     }
+    if (all_empty(fields_)) continue;  // a spreadsheet's empty row
     if (first_) {
       first_ = false;
       if (columns_.take_header(fields_)) continue;

@@ -8,7 +8,8 @@
 #include "record_reader.h"
 
 // `--input=tsv`: tab-separated values, a record a line, fields split at
-// every tab; each source may start with a header (see PairColumns).
+// every tab; each source may start with a header (see PairColumns). A
+// record whose fields are all empty gives none, as an empty line.
 class TsvReader : public RecordReader {
  public:
   RecordRead read(Input& in) override;

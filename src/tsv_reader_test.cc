@@ -35,6 +35,8 @@ TEST(TsvReaderTest, Records) {
           {{"3\t4\t6\t2\t1\n"},
            {"a:1: 5 fields, a pair has 4; the record is skipped"}},
           {{"3\t4\tx\t2\n"}, {not_whole("a:1", "x2", "\"x\"")}},
+          // A spreadsheet's empty row gives no record.
+          {{"\t\t\t\n3\t4\t6\t2\n\t \t\t\n"}, {"3,4,6,2"}},
           // A first record with a coordinate in it is no header.
           {{"x1\t4\t6\t2\n"}, {not_whole("a:1", "x1", "\"x1\"")}},
           // Each source has its own header, or none.
