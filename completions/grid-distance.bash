@@ -10,7 +10,7 @@ _grid_distance_files() {
 _grid_distance() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD-1]}
-  local formats="dialogue tsv csv json" inputs="words lines tsv csv json"
+  local formats="dialogue tsv csv json" inputs="words lines tsv csv json jsonl ndjson"
   local i
   # After "--" every word is a file.
   for ((i = 1; i < COMP_CWORD; i++)); do

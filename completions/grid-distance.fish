@@ -1,6 +1,6 @@
 # fish completion for grid-distance
 
-complete -c grid-distance -s i -l input -x -a 'words lines tsv csv json' -d 'How to read the input'
+complete -c grid-distance -s i -l input -x -a 'words lines tsv csv json jsonl ndjson' -d 'How to read the input'
 complete -c grid-distance -s f -l format -x -a 'dialogue tsv csv json' -d 'What to write for each pair'
 complete -c grid-distance -l draw -d 'Picture each path under its report'
 complete -c grid-distance -l max-errors -x -d 'Error lines written for each file, 0 for all'

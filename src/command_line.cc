@@ -134,9 +134,25 @@ std::string apply(CommandLine& line, std::string_view name,
     line.max_errors = *count;
   } else {
     bool ambiguous = false;
-    const auto index = name == "input"
-                           ? abbreviated(input_format_names(), value, ambiguous)
-                           : abbreviated(kFormatNames, value, ambiguous);
+    auto index = name == "input"
+                     ? abbreviated(input_format_names(), value, ambiguous)
+                     : abbreviated(kFormatNames, value, ambiguous);
+    // Names that begin alike but name one format (json, jsonl) are that
+    // format.
+    if (!index && ambiguous && name == "input") {
+      const auto names = input_format_names();
+      std::optional<InputFormat> only;
+      for (std::size_t k = 0; k < names.size(); ++k) {
+        if (names[k].substr(0, value.size()) != value) continue;
+        if (only && *only != input_format_at(k)) {
+          only.reset();
+          break;
+        }
+        only = input_format_at(k);
+        index = k;
+      }
+      if (!only) index.reset();
+    }
     if (!index) {
       return std::string(ambiguous ? "ambiguous" : "invalid") + " argument '" +
              std::string(value) + "' for '--" + std::string(name) + "'; " +
@@ -292,13 +308,16 @@ namespace {
 std::string input_formats_help() {
   std::string text = "Input formats (--input):\n";
   for (const InputFormatInfo& info : kInputFormats) {
-    std::string names(info.name);
+    const std::string name(info.name);
+    text += "  " + name;
+    text += std::string(name.size() < 7 ? 7 - name.size() : 1, ' ');
+    text += std::string(info.help) + "\n";
+    std::string others;
     for (const std::string_view other : info.other_names) {
-      if (!other.empty()) names += ", " + std::string(other);
+      if (other.empty()) continue;
+      others += (others.empty() ? "" : ", ") + std::string(other);
     }
-    text += "  " + names +
-            std::string(names.size() < 7 ? 7 - names.size() : 1, ' ') +
-            std::string(info.help) + "\n";
+    if (!others.empty()) text += "         (also called " + others + ")\n";
   }
   return text;
 }

@@ -91,17 +91,17 @@ TEST(CommandLineTest, Parses) {
        CommandLine::kUsageError,
        {},
        "invalid argument 'xml' for '--input'; valid arguments are "
-       "'words', 'lines', 'tsv', 'csv', 'json'"},
+       "'words', 'lines', 'tsv', 'csv', 'json', 'jsonl', 'ndjson'"},
       {{"--input="},
        CommandLine::kUsageError,
        {},
        "ambiguous argument '' for '--input'; valid arguments are "
-       "'words', 'lines', 'tsv', 'csv', 'json'"},
+       "'words', 'lines', 'tsv', 'csv', 'json', 'jsonl', 'ndjson'"},
       {{"--in"},
        CommandLine::kUsageError,
        {},
        "option '--input' requires an argument; valid arguments are "
-       "'words', 'lines', 'tsv', 'csv', 'json'"},
+       "'words', 'lines', 'tsv', 'csv', 'json', 'jsonl', 'ndjson'"},
       {{"--format=xml"},
        CommandLine::kUsageError,
        {},
@@ -182,6 +182,11 @@ TEST(CommandLineTest, InputFormats) {
       {{"--input=l"}, InputFormat::kLines, {}},
       {{"--input=w"}, InputFormat::kWords, {}},
       {{"--input=json", "--input", "lines"}, InputFormat::kLines, {}},
+      // Other names of one format, and a beginning that only they share.
+      {{"--input=jsonl"}, InputFormat::kJson, {}},
+      {{"--input", "ndjson"}, InputFormat::kJson, {}},
+      {{"--input=jso"}, InputFormat::kJson, {}},
+      {{"-in"}, InputFormat::kJson, {}},
       // -i as Miller and csvkit users type it: its value in the same
       // argument or the next, shortened as the long option's.
       {{"-i", "csv", "a"}, InputFormat::kCsv, {"a"}},
@@ -213,13 +218,13 @@ TEST(CommandLineTest, ShortOptionsWithValues) {
   } errors[] = {
       {{"-i"},
        "option requires an argument -- 'i'; valid arguments are 'words', "
-       "'lines', 'tsv', 'csv', 'json'"},
+       "'lines', 'tsv', 'csv', 'json', 'jsonl', 'ndjson'"},
       {{"-f"},
        "option requires an argument -- 'f'; valid arguments are 'dialogue', "
        "'tsv', 'csv', 'json'"},
       {{"-ix"},
        "invalid argument 'x' for '--input'; valid arguments are 'words', "
-       "'lines', 'tsv', 'csv', 'json'"},
+       "'lines', 'tsv', 'csv', 'json', 'jsonl', 'ndjson'"},
       {{"-fd", "-x"}, "invalid option -- 'x'"},
   };
   for (const auto& e : errors) {

@@ -37,7 +37,7 @@ const std::array<InputFormatInfo, 5> kInputFormats = {{
      make<CsvReader>},
     {InputFormat::kJson,
      "json",
-     {},
+     {"jsonl", "ndjson"},
      "JSON Lines: an object on each line, the members x1 y1 x2 y2",
      make<JsonReader>},
 }};

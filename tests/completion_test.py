@@ -24,8 +24,9 @@ def inputs_of_help():
                           text=True, timeout=60, check=True).stdout
     listed = text.split("\nInput formats (--input):\n", 1)[1]
     listed = listed.split("\n\n", 1)[0]
-    names = [n for line in listed.split("\n")
-             for n in line.split("  ")[1].split(", ")]
+    names = re.findall(r"^  (\w+) ", listed, re.M)
+    for others in re.findall(r"\(also called ([^)]*)\)", listed):
+        names += others.split(", ")
     assert "words" in names and "csv" in names, names
     return sorted(names)
 
