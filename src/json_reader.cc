@@ -134,17 +134,22 @@ bool JsonReader::Parser::parse(std::string_view text, int32_t (&values)[4],
   // pointer). The library refuses a number beyond a double's range (1e400),
   // which is valid JSON: one of the pair is then outside the pair's range;
   // any other is read again as 0, in a copy with it written so.
-  std::string patched(text);
+  std::string patched;  // the text with those numbers written 0, once needed
   Handler handler;
   rapidjson::ParseResult result;
   for (;;) {
     handler = Handler();
-    line.assign(patched);
+    if (patched.empty()) {
+      line.assign(text);
+    } else {
+      line.assign(patched);
+    }
     rapidjson::InsituStringStream stream(line.data());
     result =
         reader.Parse<rapidjson::kParseInsituFlag |
                      rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
     if (result.Code() != rapidjson::kParseErrorNumberTooBig) break;
+    if (patched.empty()) patched.assign(text);
     const std::size_t at = result.Offset();
     std::size_t end = at;
     while (end < patched.size() &&
