@@ -1,15 +1,5 @@
 #include "csv_reader.h"
 
-#include <algorithm>
-
-namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
-
 RecordRead CsvReader::read(Input& in) {
   for (;;) {
     if (!lines_.take(in)) return {};
@@ -21,11 +11,10 @@ RecordRead CsvReader::read(Input& in) {
     }
     if (lines_.too_long()) {
       first_ = false;
-      return rejected(problem::TooLong{RecordLines::kMaxRecord},
-                      lines_.where(in));
+      return lines_.too_long_record(in);
     }
     const std::string_view line = lines_.line();
-    if (std::all_of(line.begin(), line.end(), is_blank)) continue;
+    if (blank_line(line)) continue;
     // Excel's first line "sep=X" names the separator, and is no record.
     if (first_ && line.size() == 5 && line.substr(0, 4) == "sep=" &&
         std::string_view(",;\t|:").find(line[4]) != std::string_view::npos &&
@@ -42,8 +31,7 @@ RecordRead CsvReader::read(Input& in) {
     if (!split(in, read)) return read;
     if (lines_.too_long()) {
       first_ = false;
-      return rejected(problem::TooLong{RecordLines::kMaxRecord},
-                      lines_.where(in));
+      return lines_.too_long_record(in);
     }
     if (all_empty(fields_)) continue;  // a spreadsheet's empty row
     if (first_) {
@@ -76,7 +64,7 @@ bool CsvReader::split(Input& in, RecordRead& read) {
   std::size_t i = 0;
   for (;;) {
     // One field, from `i` in the line.
-    while (i < line.size() && is_blank(line[i])) ++i;
+    while (i < line.size() && is_field_blank(line[i])) ++i;
     const std::size_t start = unquoted_.size();
     if (i < line.size() && line[i] == '"') {
       ++i;
@@ -114,7 +102,7 @@ bool CsvReader::split(Input& in, RecordRead& read) {
       // What follows the closing quote up to the separator is kept too (a
       // malformed field shows as it was written).
       while (i < line.size() && line[i] != separator_) {
-        if (!is_blank(line[i])) unquoted_ += line[i];
+        if (!is_field_blank(line[i])) unquoted_ += line[i];
         ++i;
       }
     } else {

@@ -102,13 +102,10 @@ RecordRead JsonReader::read(Input& in) {
   for (;;) {
     if (!lines_.take(in)) return {};
     if (lines_.too_long()) {
-      return rejected(problem::TooLong{RecordLines::kMaxRecord},
-                      lines_.where(in));
+      return lines_.too_long_record(in);
     }
     const std::string_view line = lines_.line();
-    if (line.find_first_not_of(" \t\v\f\r") == std::string_view::npos) {
-      continue;
-    }
+    if (blank_line(line)) continue;
     RecordRead read;
     if (parser_->parse(line, read.values, read.problem)) {
       read.status = RecordRead::kPair;

@@ -1,21 +1,12 @@
 #include "lines_reader.h"
 
-namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
-
 RecordRead LinesReader::read(Input& in) {
   for (;;) {
     if (!lines_.take(in)) return {};
     if (lines_.new_source()) first_ = true;
     if (lines_.too_long()) {
       first_ = false;
-      return rejected(problem::TooLong{RecordLines::kMaxRecord},
-                      lines_.where(in));
+      return lines_.too_long_record(in);
     }
     // The words between blanks.
     fields_.clear();
@@ -23,10 +14,10 @@ RecordRead LinesReader::read(Input& in) {
     const char* p = line.data();
     const char* const end = p + line.size();
     for (;;) {
-      while (p != end && is_blank(*p)) ++p;
+      while (p != end && is_field_blank(*p)) ++p;
       if (p == end) break;
       const char* const word = p;
-      while (p != end && !is_blank(*p)) ++p;
+      while (p != end && !is_field_blank(*p)) ++p;
       fields_.emplace_back(word, static_cast<std::size_t>(p - word));
     }
     if (fields_.empty()) continue;  // a line of blanks

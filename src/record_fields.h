@@ -31,6 +31,20 @@ std::optional<int32_t> coordinate_of(std::string_view text, bool& out_of_range);
 // range (1e10, 1e400).
 std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range);
 
+// Whether `c` is a blank around or between fields: a space, tab, vertical
+// tab, form feed or carriage return.
+inline bool is_field_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Whether `line` holds nothing but blanks: it gives no record.
+inline bool blank_line(std::string_view line) {
+  for (const char c : line) {
+    if (!is_field_blank(c)) return false;
+  }
+  return true;
+}
+
 // Whether every one of `fields` is empty or blank: a spreadsheet's empty
 // row (",,,"), which gives no record, as an empty line gives none.
 bool all_empty(const std::vector<std::string_view>& fields);

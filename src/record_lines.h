@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input.h"
+#include "record_fields.h"
 
 // The lines of records, taken from an Input one at a time: what every
 // record format shares. A line is a view of the input's block where it lies
@@ -45,6 +46,11 @@ class RecordLines {
 
   // Where the record being read began: its source and first line.
   Location where(Input& in);
+
+  // The record just taken, rejected as longer than kMaxRecord.
+  RecordRead too_long_record(Input& in) {
+    return rejected(problem::TooLong{kMaxRecord}, where(in));
+  }
 
  private:
   bool take_line(Input& in);

@@ -1,15 +1,5 @@
 #include "tsv_reader.h"
 
-#include <algorithm>
-
-namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
-
 RecordRead TsvReader::read(Input& in) {
   for (;;) {
     if (!lines_.take(in)) return {};
@@ -19,11 +9,10 @@ RecordRead TsvReader::read(Input& in) {
     }
     if (lines_.too_long()) {
       first_ = false;
-      return rejected(problem::TooLong{RecordLines::kMaxRecord},
-                      lines_.where(in));
+      return lines_.too_long_record(in);
     }
     std::string_view rest = lines_.line();
-    if (std::all_of(rest.begin(), rest.end(), is_blank)) continue;
+    if (blank_line(rest)) continue;
     fields_.clear();
     for (;;) {
       const std::size_t tab = rest.find('\t');
