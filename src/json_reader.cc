@@ -164,13 +164,21 @@ bool JsonReader::Parser::parse(std::string_view text, int32_t (&values)[4],
                                   {}};
       return false;
     }
-    patched.replace(at, end - at, "0" + std::string(end - at - 1, ' '));
+    // (Built by appending: g++ 12 warns wrongly about `"text" + string` in
+    // C++20.)
+    std::string zero(end - at, ' ');
+    zero[0] = '0';
+    patched.replace(at, end - at, zero);
   }
   if (result.IsError()) {
-    std::string detail =
-        handler.too_deep ? "nested deeper than " +
-                               std::to_string(Handler::kMaxDepth) + " levels"
-                         : rapidjson::GetParseError_En(result.Code());
+    std::string detail;
+    if (handler.too_deep) {
+      detail = "nested deeper than ";
+      detail += std::to_string(Handler::kMaxDepth);
+      detail += " levels";
+    } else {
+      detail = rapidjson::GetParseError_En(result.Code());
+    }
     if (!detail.empty() && detail.back() == '.') detail.pop_back();
     problem =
         // The library stops after the bracket one level too deep: that
