@@ -173,24 +173,23 @@ class ExampleTest(unittest.TestCase):
                              self.one_process(stdin=MONDAY + TUESDAY))
 
     def test_readme_many_cores(self):
-        # A few megabytes with a bad line in the middle; the block made
-        # small enough that the input is cut into several pieces.
+        # Several files, one with a bad line: each file's records are those
+        # of one process, and parallel's status counts the one that failed.
         command = readme_block("### Many cores").strip()
-        self.assertIn("--block 16M", command)
-        command = command.replace("--block 16M", "--block 256k")
-        pairs = b"".join(b"%d %d %d %d\n" % (i, -i, i * 7 % 1000, i % 13)
-                         for i in range(200000))
-        middle = pairs.index(b"\n", len(pairs) // 2) + 1
-        pairs = pairs[:middle] + b"1 2 x 4\n" + pairs[middle:]
-        with open(os.path.join(self.folder, "pairs.txt"), "wb") as f:
-            f.write(pairs)
-        self.assertGreater(len(pairs), 3 << 20)
+        self.assertIn("::: *.txt", command)
+        files = {"monday": MONDAY, "tuesday": TUESDAY,
+                 "wednesday": b"1 2 x 4\n" + TUESDAY}
+        for name, data in files.items():
+            with open(os.path.join(self.folder, name + ".txt"), "wb") as f:
+                f.write(data)
         result = self.shell(command)
-        self.assertEqual(result.returncode, 1)  # one piece failed
+        self.assertEqual(result.returncode, 1)  # one process failed
         self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
-        with open(os.path.join(self.folder, "distances.tsv"), "rb") as f:
-            self.assertEqual(f.read(), self.one_process(
-                "--format=tsv", "--no-header", stdin=pairs))
+        for name, data in files.items():
+            with self.subTest(name):
+                with open(os.path.join(self.folder, name + ".tsv"), "rb") as f:
+                    self.assertEqual(f.read(), self.one_process(
+                        "--format=tsv", "--no-header", stdin=data))
 
     def test_manual_examples(self):
         screens, commands = manual_examples()
