@@ -42,38 +42,45 @@ std::string valid_arguments(const Names& names) {
   return "valid arguments are " + list;
 }
 
-// The names --input takes, in the table's order, each format's own name
-// first.
-std::vector<std::string_view> input_format_names() {
-  std::vector<std::string_view> names;
+// The names --input takes, each with its format, in the table's order.
+std::vector<std::pair<std::string_view, InputFormat>> input_format_names() {
+  std::vector<std::pair<std::string_view, InputFormat>> names;
   for (const InputFormatInfo& info : kInputFormats) {
-    names.push_back(info.name);
+    names.emplace_back(info.name, info.format);
     for (const std::string_view other : info.other_names) {
-      if (!other.empty()) names.push_back(other);
+      if (!other.empty()) names.emplace_back(other, info.format);
     }
   }
   return names;
 }
 
-// The format that the name at `index` of input_format_names() stands for.
-InputFormat input_format_at(std::size_t index) {
-  for (const InputFormatInfo& info : kInputFormats) {
-    std::size_t names = 1;
-    for (const std::string_view other : info.other_names) {
-      names += !other.empty();
-    }
-    if (index < names) return info.format;
-    index -= names;
+// The input format that `value` names: a name, or the beginning of names
+// of one format only (json, jsonl). Sets `ambiguous` when it begins names
+// of more than one.
+std::optional<InputFormat> input_format_named(std::string_view value,
+                                              bool& ambiguous) {
+  std::optional<InputFormat> found;
+  ambiguous = false;
+  for (const auto& [name, format] : input_format_names()) {
+    if (name == value) return format;
+    if (name.substr(0, value.size()) != value) continue;
+    ambiguous |= found && *found != format;
+    found = format;
   }
-  return InputFormat::kWords;
+  if (ambiguous) return std::nullopt;
+  return found;
 }
 
 std::string valid_arguments_of(std::string_view option) {
   if (option == "max-errors") {
     return "valid arguments are whole numbers from 0 (0 writes every error)";
   }
-  return option == "input" ? valid_arguments(input_format_names())
-                           : valid_arguments(kFormatNames);
+  if (option == "input") {
+    std::vector<std::string_view> names;
+    for (const auto& named : input_format_names()) names.push_back(named.first);
+    return valid_arguments(names);
+  }
+  return valid_arguments(kFormatNames);
 }
 
 // The value of --max-errors: decimal digits alone; more than a long holds
@@ -95,13 +102,13 @@ std::optional<long> error_count(std::string_view value) {
 // The index of the name that `value` gives: a name, or the beginning of
 // only one name, as GNU tools take the values of options (argmatch). Sets
 // `ambiguous` when it begins more than one (the empty value begins all).
-template <typename Names>
-std::optional<std::size_t> abbreviated(const Names& names,
+template <std::size_t N>
+std::optional<std::size_t> abbreviated(const std::string_view (&names)[N],
                                        std::string_view value,
                                        bool& ambiguous) {
   std::optional<std::size_t> found;
   int matches = 0;
-  for (std::size_t k = 0; k < std::size(names); ++k) {
+  for (std::size_t k = 0; k < N; ++k) {
     if (names[k] == value) return k;
     if (names[k].substr(0, value.size()) == value) {
       found = k;
@@ -134,34 +141,19 @@ std::string apply(CommandLine& line, std::string_view name,
     line.max_errors = *count;
   } else {
     bool ambiguous = false;
-    auto index = name == "input"
-                     ? abbreviated(input_format_names(), value, ambiguous)
-                     : abbreviated(kFormatNames, value, ambiguous);
-    // Names that begin alike but name one format (json, jsonl) are that
-    // format.
-    if (!index && ambiguous && name == "input") {
-      const auto names = input_format_names();
-      std::optional<InputFormat> only;
-      for (std::size_t k = 0; k < names.size(); ++k) {
-        if (names[k].substr(0, value.size()) != value) continue;
-        if (only && *only != input_format_at(k)) {
-          only.reset();
-          break;
-        }
-        only = input_format_at(k);
-        index = k;
-      }
-      if (!only) index.reset();
+    bool known = false;
+    if (name == "input") {
+      const auto format = input_format_named(value, ambiguous);
+      if (format) line.input = *format;
+      known = format.has_value();
+    } else if (const auto index = abbreviated(kFormatNames, value, ambiguous)) {
+      line.records.format = static_cast<Format>(*index);
+      known = true;
     }
-    if (!index) {
+    if (!known) {
       return std::string(ambiguous ? "ambiguous" : "invalid") + " argument '" +
              std::string(value) + "' for '--" + std::string(name) + "'; " +
              valid_arguments_of(name);
-    }
-    if (name == "input") {
-      line.input = input_format_at(*index);
-    } else {
-      line.records.format = static_cast<Format>(*index);
     }
   }
   return {};
@@ -334,8 +326,10 @@ A coordinate is a whole number from -2147483648 to 2147483647: an optional
 sign of the next number (5-3 is 5 and -3); a word that goes on into
 anything else (4.5, 4e2, 4,5) is no number, and none of it is taken. Each
 pair is four coordinates, x and y of the first point and then of the
-second, separated by white space across any number of lines. The input ends at the end of the last FILE, or
-with )" GRID_DISTANCE_END_KEY R"( typed at the start of a line.
+second, separated by white space across any number of lines. The input
+ends at the end of the last FILE, or with )" GRID_DISTANCE_END_KEY
+                     R"( typed at the start
+of a line.
 
 With no FILE, or when FILE is -, read standard input. Several FILEs are read
 in order as one stream, as if joined by cat; the end of each ends a line.

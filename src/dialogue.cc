@@ -39,11 +39,8 @@ class Dialogue {
         // reader says when it may read the records.
         lane_(options.fast_lane && !options.drawing.on),
         drawing_(options.drawing),
-        input_(options.input),
         max_errors_(options.max_errors),
-        records_in_(input_format_info(options.input).make
-                        ? input_format_info(options.input).make()
-                        : nullptr) {}
+        records_in_(make_record_reader(options.input)) {}
 
   int run();
 
@@ -73,9 +70,8 @@ class Dialogue {
   const Records records_;
   const bool lane_;  // whole plain cycles may take the fast lane
   const Drawing drawing_;
-  const InputFormat input_;
   const long max_errors_;
-  // The reader of a record format (none for words).
+  // The reader of a record format (none for words, read here).
   const std::unique_ptr<RecordReader> records_in_;
   // The errors of the source being read: how many lines were written, and
   // how many more only counted.
@@ -114,7 +110,7 @@ int Dialogue::run() {
   CoordinateRead point[4];    // x1, y1, x2, y2
   const bool dialogue = records_.format == Format::kDialogue;
   out_.write(record_header(records_));
-  while (input_ != InputFormat::kWords) {
+  while (records_in_ != nullptr) {
     if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal) {
       if (const auto layout = records_in_->lane_layout(in_)) {
         run_fast_lane(*layout);
@@ -128,7 +124,7 @@ int Dialogue::run() {
     write_pair(values);
     if (out_.failed()) break;
   }
-  while (input_ == InputFormat::kWords) {
+  while (records_in_ == nullptr) {
     if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal) {
       run_fast_lane();
       if (out_.failed()) break;

@@ -48,3 +48,8 @@ const InputFormatInfo& input_format_info(InputFormat format) {
   }
   return kInputFormats[0];
 }
+
+std::unique_ptr<RecordReader> make_record_reader(InputFormat format) {
+  const InputFormatInfo& info = input_format_info(format);
+  return info.make != nullptr ? info.make() : nullptr;
+}

@@ -29,4 +29,7 @@ extern const std::array<InputFormatInfo, 5> kInputFormats;
 
 const InputFormatInfo& input_format_info(InputFormat format);
 
+// The reader of a record format; none for words.
+std::unique_ptr<RecordReader> make_record_reader(InputFormat format);
+
 #endif  // GRID_DISTANCE_INPUT_FORMATS_H_
