@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #ifndef GRID_DISTANCE_VERSION
@@ -19,9 +20,9 @@ struct LongOption {
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"draw", false},    {"format", true},     {"help", false},
-    {"input", true},    {"max-errors", true}, {"no-header", false},
-    {"version", false},
+    {"columns", true},    {"draw", false},      {"format", true},
+    {"help", false},      {"input", true},      {"max-errors", true},
+    {"no-header", false}, {"separator", true},  {"version", false},
 };
 
 CommandLine usage_error(std::string complaint) {
@@ -72,6 +73,14 @@ std::optional<InputFormat> input_format_named(std::string_view value,
 }
 
 std::string valid_arguments_of(std::string_view option) {
+  if (option == "columns") {
+    return "valid arguments are four column names or four positions from 1, "
+           "separated by commas (x1,y1,x2,y2 or 2,3,5,6)";
+  }
+  if (option == "separator") {
+    return "valid arguments are one punctuation character (, ; | : ...) or "
+           "'tab'";
+  }
   if (option == "max-errors") {
     return "valid arguments are whole numbers from 0 (0 writes every error)";
   }
@@ -97,6 +106,53 @@ std::optional<long> error_count(std::string_view value) {
   return error == std::errc::result_out_of_range
              ? std::numeric_limits<long>::max()
              : count;
+}
+
+// The value of --columns: four names or four positions, separated by
+// commas, blanks around each ignored; nothing when it is neither, or when
+// it names a column twice.
+std::optional<ColumnChoice> column_choice(std::string_view value) {
+  ColumnChoice choice;
+  int positions = 0;
+  for (int k = 0; k < 4; ++k) {
+    const std::size_t comma = value.find(',');
+    if ((comma == std::string_view::npos) != (k == 3)) return std::nullopt;
+    const std::string_view item = trimmed(value.substr(0, comma));
+    value.remove_prefix(comma == std::string_view::npos ? value.size()
+                                                        : comma + 1);
+    if (item.empty()) return std::nullopt;
+    if (item.find_first_not_of("0123456789") == std::string_view::npos) {
+      std::size_t position = 0;
+      const auto [end, error] =
+          std::from_chars(item.data(), item.data() + item.size(), position);
+      (void)end;
+      // Beyond a record's bound no record has that many fields.
+      if (error != std::errc() || position == 0 || position > (1u << 20)) {
+        return std::nullopt;
+      }
+      choice.positions[k] = position - 1;
+      ++positions;
+    }
+    choice.names[k] = std::string(item);
+    for (int j = 0; j < k; ++j) {
+      if (names(choice.names[j], choice.names[k])) return std::nullopt;
+    }
+  }
+  if (positions != 0 && positions != 4) return std::nullopt;
+  choice.kind = positions == 4 ? ColumnChoice::kPositions : ColumnChoice::kNames;
+  return choice;
+}
+
+// The value of --separator: a punctuation character, or a tab as "tab" or
+// "\t"; 0 when it is none. Letters, digits, signs, points, quotes and
+// blanks would be read as parts of fields.
+char separator_named(std::string_view value) {
+  if (value == "tab" || value == "\\t" || value == "\t") return '\t';
+  constexpr std::string_view kAllowed = "!#$%&'()*,/:;<=>?@[\\]^_`{|}~";
+  if (value.size() == 1 && kAllowed.find(value[0]) != std::string_view::npos) {
+    return value[0];
+  }
+  return 0;
 }
 
 // The index of the name that `value` gives: a name, or the beginning of
@@ -132,6 +188,20 @@ std::string apply(CommandLine& line, std::string_view name,
     line.action = CommandLine::kVersion;
   } else if (name == "no-header") {
     line.records.header = false;
+  } else if (name == "columns") {
+    const std::optional<ColumnChoice> choice = column_choice(value);
+    if (!choice) {
+      return "invalid argument '" + std::string(value) +
+             "' for '--columns'; " + valid_arguments_of(name);
+    }
+    line.reading.columns = *choice;
+  } else if (name == "separator") {
+    const char separator = separator_named(value);
+    if (separator == 0) {
+      return "invalid argument '" + std::string(value) +
+             "' for '--separator'; " + valid_arguments_of(name);
+    }
+    line.reading.separator = separator;
   } else if (name == "max-errors") {
     const std::optional<long> count = error_count(value);
     if (!count) {
@@ -210,6 +280,31 @@ std::string long_option(CommandLine& line, std::string_view argument,
   return apply(line, found->name, value);
 }
 
+// What is wrong with --columns and --separator for the input format, if
+// anything: each belongs to the formats that have what it names.
+std::string reading_complaint(const CommandLine& line) {
+  const std::string input(input_format_info(line.input).name);
+  const ColumnChoice::Kind columns = line.reading.columns.kind;
+  if (columns != ColumnChoice::kDefault && line.input == InputFormat::kWords) {
+    return "option '--columns' needs a record format: '--input=lines', "
+           "'tsv', 'csv' or 'json'";
+  }
+  if (columns == ColumnChoice::kNames && line.input == InputFormat::kLines) {
+    return "'--input=lines' has no header, so '--columns' gives positions "
+           "(2,3,5,6), not names";
+  }
+  if (columns == ColumnChoice::kPositions && line.input == InputFormat::kJson) {
+    return "'--input=json' has members, not positions: '--columns' names "
+           "them (x1,y1,x2,y2)";
+  }
+  if (line.reading.separator != 0 && line.input != InputFormat::kCsv) {
+    return "option '--separator' belongs to '--input=csv' and cannot be used "
+           "with '--input=" +
+           input + "'";
+  }
+  return {};
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
@@ -273,6 +368,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     // The first of --help and --version ends the reading, as with GNU
     // tools.
     if (line.action != CommandLine::kRun) return line;
+  }
+  if (std::string complaint = reading_complaint(line); !complaint.empty()) {
+    return usage_error(std::move(complaint));
   }
   if (line.draw && line.records.format != Format::kDialogue) {
     return usage_error(
@@ -350,6 +448,13 @@ Options:
                          else: 'tsv', 'csv' (with a header line) or 'json'
                          (JSON Lines), with the fields x1 y1 x2 y2 path_x
                          path_y distance
+      --columns=LIST   read x1, y1, x2 and y2 from the columns that LIST
+                         names, four separated by commas: a header's names
+                         (any case; json: members), or positions from 1 in
+                         files without a header (2,3,5,6)
+      --separator=SEP  separate csv's fields by SEP, one character or
+                         'tab' (else the one a file's first record has
+                         most of: comma, semicolon, tab or |)
       --no-header      leave out the header line of tsv and csv
       --max-errors=N   write at most N error lines for each FILE (default
                          100; 0 for all), then count the rest in one line at

@@ -18,6 +18,7 @@ struct CommandLine {
   std::vector<std::string> operands;
   Records records;                          // --format and --no-header
   InputFormat input = InputFormat::kWords;  // --input
+  RecordOptions reading;                    // --columns and --separator
   bool draw = false;  // --draw: the path pictured under each report
   long max_errors = kDefaultMaxErrors;  // --max-errors
   std::string complaint;  // for kUsageError: what was wrong, one line

@@ -85,8 +85,51 @@ TEST(CommandLineTest, Parses) {
       {{"--="},
        CommandLine::kUsageError,
        {},
-       "option '--' is ambiguous; possibilities: '--draw' '--format' "
-       "'--help' '--input' '--max-errors' '--no-header' '--version'"},
+       "option '--' is ambiguous; possibilities: '--columns' '--draw' "
+       "'--format' '--help' '--input' '--max-errors' '--no-header' "
+       "'--separator' '--version'"},
+      // --columns: four names or four positions; each needs a format that
+      // has what it names. --separator is csv's.
+      {{"-icsv", "--col", "a,b,c,d", "--sep=;"}, CommandLine::kRun, {}, ""},
+      {{"-ilines", "--columns=2, 3,5,6"}, CommandLine::kRun, {}, ""},
+      {{"--columns=x1,y1,x2,y2"},
+       CommandLine::kUsageError,
+       {},
+       "option '--columns' needs a record format: '--input=lines', 'tsv', "
+       "'csv' or 'json'"},
+      {{"-ilines", "--columns=a,b,c,d"},
+       CommandLine::kUsageError,
+       {},
+       "'--input=lines' has no header, so '--columns' gives positions "
+       "(2,3,5,6), not names"},
+      {{"-ijson", "--columns=1,2,3,4"},
+       CommandLine::kUsageError,
+       {},
+       "'--input=json' has members, not positions: '--columns' names them "
+       "(x1,y1,x2,y2)"},
+      {{"-icsv", "--columns=1,2,3"},
+       CommandLine::kUsageError,
+       {},
+       "invalid argument '1,2,3' for '--columns'; valid arguments are four "
+       "column names or four positions from 1, separated by commas "
+       "(x1,y1,x2,y2 or 2,3,5,6)"},
+      {{"-icsv", "--columns=1,2,3,4,5"}, CommandLine::kUsageError, {}, ""},
+      {{"-icsv", "--columns=1,b,3,4"}, CommandLine::kUsageError, {}, ""},
+      {{"-icsv", "--columns=0,2,3,4"}, CommandLine::kUsageError, {}, ""},
+      {{"-icsv", "--columns=a,B,c,b"}, CommandLine::kUsageError, {}, ""},
+      {{"-icsv", "--columns=a,,c,d"}, CommandLine::kUsageError, {}, ""},
+      {{"-itsv", "--separator=;"},
+       CommandLine::kUsageError,
+       {},
+       "option '--separator' belongs to '--input=csv' and cannot be used "
+       "with '--input=tsv'"},
+      {{"-icsv", "--separator=ab"},
+       CommandLine::kUsageError,
+       {},
+       "invalid argument 'ab' for '--separator'; valid arguments are one "
+       "punctuation character (, ; | : ...) or 'tab'"},
+      {{"-icsv", "--separator=\""}, CommandLine::kUsageError, {}, ""},
+      {{"-icsv", "--separator=-"}, CommandLine::kUsageError, {}, ""},
       {{"--input=xml"},
        CommandLine::kUsageError,
        {},
@@ -132,8 +175,30 @@ TEST(CommandLineTest, Parses) {
     const std::string shown = ::testing::PrintToString(c.args);
     EXPECT_EQ(line.action, c.action) << shown;
     EXPECT_EQ(line.operands, c.operands) << shown;
-    EXPECT_EQ(line.complaint, c.complaint) << shown;
+    // Some rows say only that the line is refused.
+    if (c.action != CommandLine::kUsageError || !c.complaint.empty()) {
+      EXPECT_EQ(line.complaint, c.complaint) << shown;
+    }
   }
+}
+
+// What --columns and --separator give the readers.
+TEST(CommandLineTest, ReadingOptions) {
+  CommandLine line =
+      parse_command_line({"-icsv", "--columns= Start X ,b,c,d", "--sep", "tab"});
+  ASSERT_EQ(line.action, CommandLine::kRun) << line.complaint;
+  EXPECT_EQ(line.reading.columns.kind, ColumnChoice::kNames);
+  EXPECT_EQ(line.reading.columns.names[0], "Start X");
+  EXPECT_EQ(line.reading.separator, '\t');
+  line = parse_command_line({"-icsv", "--columns=2,3,5,6", "--separator=|"});
+  ASSERT_EQ(line.action, CommandLine::kRun) << line.complaint;
+  EXPECT_EQ(line.reading.columns.kind, ColumnChoice::kPositions);
+  EXPECT_EQ(std::vector<std::size_t>(line.reading.columns.positions,
+                                     line.reading.columns.positions + 4),
+            (std::vector<std::size_t>{1, 2, 4, 5}));
+  EXPECT_EQ(line.reading.separator, '|');
+  EXPECT_EQ(parse_command_line({"-icsv", "--separator=\\t"}).reading.separator,
+            '\t');
 }
 
 // --format takes its value after = or as the next argument, shortened or

@@ -28,6 +28,31 @@ std::string place(const Location& where, ErrorStyle style) {
          ": ";
 }
 
+// "NAME:LINE:COLUMN: ", where a byte of the line is meant.
+std::string place(const Location& where, long column, ErrorStyle style) {
+  std::string text = place(where, style);
+  if (text.empty()) return text;
+  text.pop_back();
+  text += std::to_string(column);
+  text += ": ";
+  return text;
+}
+
+// A header's columns, quoted, as many as were kept.
+std::string column_list(const problem::UnknownColumns& p, ErrorStyle style) {
+  std::string text;
+  for (const std::string& column : p.columns) {
+    if (!text.empty()) text += ", ";
+    text += quoted(column, false, style.utf8);
+  }
+  if (p.count > p.columns.size()) {
+    text += " and ";
+    text += std::to_string(p.count - p.columns.size());
+    text += " more";
+  }
+  return text;
+}
+
 // What a rejection in batch adds: which pair is skipped with the word.
 // (Built by appending: g++ 12 warns wrongly about `"text" + string` in
 // C++20.)
@@ -113,10 +138,13 @@ std::string rejection_message(const Rejection& rejection, ErrorStyle style) {
 
 std::string record_rejected_message(const RecordRead& read, ErrorStyle style) {
   std::string text = place(read.where, style);
+  std::string skipped = "; the record is skipped";
   if (const auto* p = std::get_if<problem::FieldCount>(&read.problem)) {
     text += std::to_string(p->fields);
     text += p->fields == 1 ? " field, " : " fields, ";
-    text += p->header_count ? "the header has " : "a pair has ";
+    text += p->due == problem::FieldCount::kHeader  ? "the header has "
+            : p->due == problem::FieldCount::kPair ? "a pair has "
+                                                   : "--columns wants at least ";
     text += std::to_string(p->wanted);
   } else if (const auto* p = std::get_if<problem::BadValue>(&read.problem)) {
     text += printable(p->name, style.utf8);
@@ -138,13 +166,43 @@ std::string record_rejected_message(const RecordRead& read, ErrorStyle style) {
                           : "a quoted field is not closed within " +
                                 std::to_string(p->bound) + " bytes";
   } else if (const auto* p = std::get_if<problem::JsonSyntax>(&read.problem)) {
-    text += "not JSON at byte " + std::to_string(p->column) + ": " + p->detail;
+    text = place(read.where, p->column, style);
+    text += "not JSON: ";
+    text += p->detail;
+    if (p->last_line > p->first_line) {
+      skipped = "; lines ";
+      skipped += std::to_string(p->first_line);
+      skipped += " to ";
+      skipped += std::to_string(p->last_line);
+      skipped += " are skipped";
+    }
   } else if (const auto* p = std::get_if<problem::NotObject>(&read.problem)) {
     text += "a record is a JSON object, not " + p->kind;
   } else if (const auto* p = std::get_if<problem::TooLong>(&read.problem)) {
     text += "a record is at most " + std::to_string(p->bound) + " bytes long";
+  } else if (const auto* p =
+                 std::get_if<problem::UnknownColumns>(&read.problem)) {
+    if (p->missing.empty()) {
+      text += "the header names no x1, y1, x2 and y2 and has ";
+      text += std::to_string(p->count);
+      text += " columns, not 4 (";
+      text += column_list(*p, style);
+      text += "): say which are the pair with --columns=A,B,C,D";
+    } else {
+      text += "the header has no column ";
+      text += quoted(p->missing, false, style.utf8);
+      text += " (";
+      text += column_list(*p, style);
+      text += ")";
+    }
+    skipped = "; none of its records is read";
+  } else if (const auto* p =
+                 std::get_if<problem::UnclosedArray>(&read.problem)) {
+    text = place(read.where, p->column, style);
+    text += "not JSON: the array is not closed";
+    skipped.clear();
   }
-  return text + "; the record is skipped";
+  return text + skipped;
 }
 
 std::string ended_inside_message(const Location& end, ErrorStyle style) {

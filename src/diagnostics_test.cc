@@ -100,8 +100,12 @@ TEST(DiagnosticsTest, RecordProblems) {
     RecordProblem problem;
     std::string text;
   } cases[] = {
-      {problem::FieldCount{1, 4, false}, "1 field, a pair has 4"},
-      {problem::FieldCount{5, 7, true}, "5 fields, the header has 7"},
+      {problem::FieldCount{1, 4, problem::FieldCount::kPair},
+       "1 field, a pair has 4"},
+      {problem::FieldCount{5, 7, problem::FieldCount::kHeader},
+       "5 fields, the header has 7"},
+      {problem::FieldCount{3, 6, problem::FieldCount::kColumns},
+       "3 fields, --columns wants at least 6"},
       {problem::BadValue{"Y2", "abc", false, false, {}},
        "Y2: \"abc\"" + kNotWhole},
       {problem::BadValue{"x1", "1234", true, false, {}},
@@ -115,8 +119,6 @@ TEST(DiagnosticsTest, RecordProblems) {
       {problem::Missing{"y2"}, "\"y2\" is missing"},
       {problem::UnclosedQuote{},
        "a quoted field is not closed before the end of the input"},
-      {problem::JsonSyntax{"Invalid value", 7},
-       "not JSON at byte 7: Invalid value"},
       {problem::NotObject{"an array"},
        "a record is a JSON object, not an array"},
       {problem::TooLong{1048576}, "a record is at most 1048576 bytes long"},
@@ -124,6 +126,27 @@ TEST(DiagnosticsTest, RecordProblems) {
   for (const auto& c : cases) {
     EXPECT_EQ(record_rejected_message(rejected(c.problem, where), {}),
               "p.csv:9: " + c.text + skipped);
+  }
+  // Those that say where in the line, or more than one record.
+  const struct {
+    RecordProblem problem;
+    std::string text;
+  } placed[] = {
+      {problem::JsonSyntax{"Invalid value", 7, 9, 9},
+       "p.csv:9:7: not JSON: Invalid value; the record is skipped"},
+      {problem::JsonSyntax{"Invalid value", 7, 4, 12},
+       "p.csv:9:7: not JSON: Invalid value; lines 4 to 12 are skipped"},
+      {problem::UnclosedArray{3}, "p.csv:9:3: not JSON: the array is not closed"},
+      {problem::UnknownColumns{{"id", "a'b"}, 2, ""},
+       "p.csv:9: the header names no x1, y1, x2 and y2 and has 2 columns, "
+       "not 4 (\"id\", \"a'b\"): say which are the pair with "
+       "--columns=A,B,C,D; none of its records is read"},
+      {problem::UnknownColumns{{"id"}, 30, "X"},
+       "p.csv:9: the header has no column \"X\" (\"id\" and 29 more); none "
+       "of its records is read"},
+  };
+  for (const auto& c : placed) {
+    EXPECT_EQ(record_rejected_message(rejected(c.problem, where), {}), c.text);
   }
 }
 

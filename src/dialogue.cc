@@ -40,7 +40,7 @@ class Dialogue {
         lane_(options.fast_lane && !options.drawing.on),
         drawing_(options.drawing),
         max_errors_(options.max_errors),
-        records_in_(make_record_reader(options.input)) {}
+        records_in_(make_record_reader(options.input, options.reading)) {}
 
   int run();
 

@@ -25,6 +25,8 @@ struct DialogueOptions {
   // (see input_formats.h), each giving one pair or one error line; the
   // prompts and reports are the same.
   InputFormat input = InputFormat::kWords;
+  // How records are read: which columns, which separator.
+  RecordOptions reading;
   // The error lines written for one source, after which its further errors
   // are only counted, and one line at its end says how many; 0 writes all.
   // Typed input at a terminal is never capped: each line there answers

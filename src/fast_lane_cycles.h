@@ -177,12 +177,13 @@ GRID_DISTANCE_INLINE uint64_t wrong_bytes(const kernels::Classes& c,
 // Whether the four words at the start of `words` in `window` are one record
 // as `K` lays it out (see Layout): no line feed from the first to the end of
 // the fourth; for kLines a line feed after the fourth before any other
-// word; for kFields nothing but line feeds before the first, one separator
-// between each two, and the line feed right after the fourth. The places
-// come from the masks alone, like the words'.
+// word, and no white space but blanks, tabs and line feeds (`split`) up to
+// it, as the lines reader splits; for kFields nothing but line feeds before
+// the first, one separator between each two, and the line feed right after
+// the fourth. The places come from the masks alone, like the words'.
 template <class Kernel, Layout::Kind K>
 GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
-                                     char separator) {
+                                     char separator, uint64_t split) {
   unsigned start[4];
   unsigned end[4];
   for (int k = 0; k < 4; ++k) {
@@ -198,8 +199,15 @@ GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
   if ((line_feeds & before_end & ~before_start) != 0) return false;
   if constexpr (K == Layout::kLines) {
     const uint64_t after = line_feeds & ~before_end;
-    return after != 0 && (words.starts == 0 ||
-                          trailing_zeros(after) < trailing_zeros(words.starts));
+    // Up to and with the line feed that ends the record (all the window
+    // when it is the last byte: the shift then leaves 0).
+    const uint64_t through = ((after & (0 - after)) << 1) - 1;
+    const uint64_t other_space =
+        split & ~line_feeds & ~Kernel::bytes_equal(window, ' ') &
+        ~Kernel::bytes_equal(window, '\t');
+    return after != 0 && (other_space & through) == 0 &&
+           (words.starts == 0 ||
+            trailing_zeros(after) < trailing_zeros(words.starts));
   } else {
     bool fields =
         (line_feeds & before_start) == before_start && window[end[3]] == '\n';
@@ -415,7 +423,7 @@ GRID_DISTANCE_INLINE Taken take_cycle(const char* in, char separator) {
   const uint64_t fourth = fourth_end(words.ends);
   if (fourth == 0) return {};
   if constexpr (K != Layout::kWords) {
-    if (!one_record<Kernel, K>(in, words, separator)) return {};
+    if (!one_record<Kernel, K>(in, words, separator, split)) return {};
   }
   // The cycle's bytes are those below the end of its fourth word.
   if constexpr (Kernel::kClassifies) {

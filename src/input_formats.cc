@@ -1,15 +1,24 @@
 #include "input_formats.h"
 
-#include "csv_reader.h"
+#include "delimited_reader.h"
 #include "json_reader.h"
 #include "lines_reader.h"
-#include "tsv_reader.h"
 
 namespace {
 
 template <typename Reader>
-std::unique_ptr<RecordReader> make() {
-  return std::make_unique<Reader>();
+std::unique_ptr<RecordReader> make(const RecordOptions& options) {
+  return std::make_unique<Reader>(options);
+}
+
+std::unique_ptr<RecordReader> make_tsv(const RecordOptions& options) {
+  return std::make_unique<DelimitedReader>(
+      DelimitedReader::Dialect{'\t', false}, options);
+}
+
+std::unique_ptr<RecordReader> make_csv(const RecordOptions& options) {
+  return std::make_unique<DelimitedReader>(
+      DelimitedReader::Dialect{0, true}, options);
 }
 
 }  // namespace
@@ -29,12 +38,12 @@ const std::array<InputFormatInfo, 5> kInputFormats = {{
      "tsv",
      {},
      "tab-separated values, maybe with a header naming the columns",
-     make<TsvReader>},
+     make_tsv},
     {InputFormat::kCsv,
      "csv",
      {},
      "comma-separated values (RFC 4180), maybe with a header",
-     make<CsvReader>},
+     make_csv},
     {InputFormat::kJson,
      "json",
      {"jsonl", "ndjson"},
@@ -49,7 +58,8 @@ const InputFormatInfo& input_format_info(InputFormat format) {
   return kInputFormats[0];
 }
 
-std::unique_ptr<RecordReader> make_record_reader(InputFormat format) {
+std::unique_ptr<RecordReader> make_record_reader(
+    InputFormat format, const RecordOptions& options) {
   const InputFormatInfo& info = input_format_info(format);
-  return info.make != nullptr ? info.make() : nullptr;
+  return info.make != nullptr ? info.make(options) : nullptr;
 }

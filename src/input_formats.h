@@ -20,7 +20,7 @@ struct InputFormatInfo {
   std::string_view name;
   std::array<std::string_view, 2> other_names;  // empty where unused
   std::string_view help;
-  std::unique_ptr<RecordReader> (*make)();
+  std::unique_ptr<RecordReader> (*make)(const RecordOptions&);
 };
 
 // Every input format, in the order --help lists them; words first, the
@@ -30,6 +30,7 @@ extern const std::array<InputFormatInfo, 5> kInputFormats;
 const InputFormatInfo& input_format_info(InputFormat format);
 
 // The reader of a record format; none for words.
-std::unique_ptr<RecordReader> make_record_reader(InputFormat format);
+std::unique_ptr<RecordReader> make_record_reader(
+    InputFormat format, const RecordOptions& options = {});
 
 #endif  // GRID_DISTANCE_INPUT_FORMATS_H_

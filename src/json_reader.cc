@@ -3,6 +3,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,11 @@
 #include <string_view>
 
 namespace {
+
+// The deepest nesting read: the library's parser recurses once a level,
+// so a deeper value ends the parse before the stack can run out.
+constexpr int kMaxJsonDepth = 1000;
+
 
 // A member's value: a number's text (where it stands in the line parsed in
 // place, which the parse leaves as it is), or what else it was.
@@ -24,10 +30,9 @@ struct Member {
 // Follows the reader's events: the root's kind, and the values of the
 // members x1..y2 of the root object (the last, if one is given twice).
 struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
-  // The deepest nesting read: the library's parser recurses once a level,
-  // so a deeper value ends the parse before the stack can run out.
-  static constexpr int kMaxDepth = 1000;
+  static constexpr int kMaxDepth = kMaxJsonDepth;
 
+  const std::string* names = nullptr;  // the pair's four members
   Member members[4];
   const char* root = nullptr;  // set when the root is not an object
   int depth = 0;
@@ -67,10 +72,8 @@ struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     pending = -1;
     if (depth != 1) return true;
-    // x1 y1 x2 y2, told by their two bytes.
-    if (length == 2 && (text[0] == 'x' || text[0] == 'y') &&
-        (text[1] == '1' || text[1] == '2')) {
-      pending = (text[1] - '1') * 2 + (text[0] == 'y');
+    for (int k = 0; k < 4; ++k) {
+      if (::names({text, length}, names[k])) pending = k;
     }
     return true;
   }
@@ -91,34 +94,302 @@ struct JsonReader::Parser {
   // Fills `values` and returns true, or sets `problem` and returns false: a
   // syntax error, no object, a member missing, or a member that is not a
   // JSON number whose value is a whole number in the range.
-  bool parse(std::string_view text, int32_t (&values)[4],
-             RecordProblem& problem);
+  bool parse(std::string_view text, const std::string (&names)[4],
+             int32_t (&values)[4], RecordProblem& problem);
 };
 
-JsonReader::JsonReader() : parser_(std::make_unique<Parser>()) {}
+JsonReader::JsonReader(const RecordOptions& options)
+    : parser_(std::make_unique<Parser>()) {
+  for (int k = 0; k < 4; ++k) {
+    names_[k] = options.columns.kind == ColumnChoice::kNames
+                    ? options.columns.names[k]
+                    : std::string(kPairNames[k]);
+  }
+}
 JsonReader::~JsonReader() = default;
+
+namespace {
+
+bool is_json_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::size_t first_not_blank(std::string_view line, std::size_t from = 0) {
+  while (from < line.size() && is_json_blank(line[from])) ++from;
+  return from;
+}
+
+// Follows a value's text byte by byte to find where it ends: its brackets
+// and braces outside strings. Whether the text is JSON is the parser's to
+// say; this only tells how far one value goes, even over lines.
+struct ValueScan {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  char last = 0;  // the last byte outside strings that is not a blank
+
+  // Goes on from `from` in `text`; the end of the value (one past it), or
+  // npos when it goes on past the end of `text`.
+  std::size_t go_on(std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+      const char c = text[i];
+      if (in_string) {
+        if (escaped) {
+          escaped = false;
+        } else if (c == '\\') {
+          escaped = true;
+        } else if (c == '"') {
+          in_string = false;
+          last = c;
+        }
+        continue;
+      }
+      if (c == '"') {
+        in_string = true;
+      } else if (c == '{' || c == '[') {
+        // Deeper than the parser goes: the value ends here, and the parse
+        // says so.
+        if (++depth > kMaxJsonDepth) return i + 1;
+      } else if (c == '}' || c == ']') {
+        if (--depth <= 0) return i + 1;
+      }
+      if (!is_json_blank(c)) last = c;
+    }
+    return std::string_view::npos;
+  }
+
+  // Whether a line that begins (after blanks) with `c` starts a new value
+  // rather than going on with this one: { or [ where no value may stand
+  // (after a value or a name, not after , : or [).
+  bool starts_anew(char c) const {
+    return (c == '{' || c == '[') && last != ',' && last != ':' && last != '[';
+  }
+};
+
+// Where a scalar value at `from` in `line` ends: at a blank or a byte that
+// cannot be in one, after at least one byte; a string at its closing quote
+// (or the line's end, where a string may not go on).
+std::size_t scalar_end(std::string_view line, std::size_t from) {
+  if (line[from] == '"') {
+    bool escaped = false;
+    for (std::size_t i = from + 1; i < line.size(); ++i) {
+      if (escaped) {
+        escaped = false;
+      } else if (line[i] == '\\') {
+        escaped = true;
+      } else if (line[i] == '"') {
+        return i + 1;
+      }
+    }
+    return line.size();
+  }
+  std::size_t i = from + 1;
+  while (i < line.size() && !is_json_blank(line[i]) &&
+         std::string_view(",]}[{\"").find(line[i]) == std::string_view::npos) {
+    ++i;
+  }
+  return i;
+}
+
+bool syntax_error(const RecordRead& read) {
+  return read.status == RecordRead::kRejected &&
+         std::holds_alternative<problem::JsonSyntax>(read.problem);
+}
+
+}  // namespace
+
+// Takes the next line to read, from its start; false at the end of the
+// input. A line past the record bound is rejected at once, and none is
+// then held.
+bool JsonReader::take_line(Input& in) {
+  have_line_ = false;
+  if (!lines_.take(in)) return false;
+  line_new_source_ |= lines_.new_source();
+  where_ = lines_.where(in);
+  if (lines_.too_long()) {
+    pending_.push_back(lines_.too_long_record(in));
+    return true;
+  }
+  line_ = lines_.line();
+  pos_ = 0;
+  have_line_ = true;
+  return true;
+}
 
 RecordRead JsonReader::read(Input& in) {
   for (;;) {
-    if (!lines_.take(in)) return {};
-    if (lines_.too_long()) {
-      return lines_.too_long_record(in);
+    if (line_new_source_) {
+      line_new_source_ = false;
+      if (in_array_) {
+        // The array of the source before was not closed.
+        in_array_ = false;
+        pending_.push_front(
+            rejected(problem::UnclosedArray{array_column_}, array_where_));
+      }
     }
-    const std::string_view line = lines_.line();
-    if (blank_line(line)) continue;
-    RecordRead read;
-    if (parser_->parse(line, read.values, read.problem)) {
-      read.status = RecordRead::kPair;
-    } else {
-      read.status = RecordRead::kRejected;
-      read.where = lines_.where(in);
+    if (!pending_.empty()) {
+      RecordRead read = std::move(pending_.front());
+      pending_.pop_front();
+      return read;
     }
-    return read;
+    if (!have_line_ || pos_ >= line_.size()) {
+      if (take_line(in)) continue;
+      if (in_array_) {
+        in_array_ = false;
+        return rejected(problem::UnclosedArray{array_column_}, array_where_);
+      }
+      return {};
+    }
+    pos_ = first_not_blank(line_, pos_);
+    if (pos_ == line_.size()) continue;
+    // Most lines are one object each (JSON Lines): parsed whole at once.
+    if (pos_ == 0 && !in_array_) {
+      std::size_t last = line_.size();
+      while (is_json_blank(line_[last - 1])) --last;
+      if (line_[0] == '{' && line_[last - 1] == '}') {
+        RecordRead read = parsed(line_, where_, 0);
+        if (read.status == RecordRead::kPair ||
+            !std::holds_alternative<problem::JsonSyntax>(read.problem)) {
+          pos_ = line_.size();
+          return read;
+        }
+        // Not one value: read as a stream below.
+      }
+    }
+    const char c = line_[pos_];
+    if (in_array_ && (c == ',' || c == ']')) {
+      in_array_ = c == ',';
+      ++pos_;
+      continue;
+    }
+    if (!in_array_ && c == '[') {
+      in_array_ = true;
+      array_where_ = where_;
+      array_column_ = static_cast<long>(pos_) + 1;
+      ++pos_;
+      continue;
+    }
+    return value(in);
   }
 }
 
-bool JsonReader::Parser::parse(std::string_view text, int32_t (&values)[4],
-                               RecordProblem& problem) {
+// The record of the value that starts at `pos_` in the line: read to its
+// end, over lines if it goes on, and parsed.
+RecordRead JsonReader::value(Input& in) {
+  const Location start = where_;
+  const std::size_t from = pos_;
+  ValueScan scan;
+  const bool container = line_[from] == '{' || line_[from] == '[';
+  std::size_t end =
+      container ? scan.go_on(line_, from) : scalar_end(line_, from);
+  if (end != std::string_view::npos) {
+    pos_ = end;
+    RecordRead read = parsed(line_.substr(from, end - from), start, from);
+    if (syntax_error(read)) skip_after(in, read, start, start.line);
+    return read;
+  }
+  // The value goes on over lines: they are gathered, a line feed between
+  // each two, until it ends, a string or the source ends, the record bound
+  // is passed, or a line starts a new value. The parse then says what is
+  // wrong where.
+  text_.assign(line_.substr(from));
+  pos_ = line_.size();
+  bool anew = false;  // the value was cut short by a line that starts one
+  while (!scan.in_string) {
+    if (text_.size() > RecordLines::kMaxRecord) {
+      RecordRead read =
+          rejected(problem::TooLong{RecordLines::kMaxRecord}, start);
+      skip_after(in, read, start, where_.line);
+      return read;
+    }
+    if (!take_line(in) || !have_line_ || line_new_source_) break;
+    text_ += '\n';
+    const std::size_t first = first_not_blank(line_);
+    if (first < line_.size() && scan.starts_anew(line_[first])) {
+      // What was gathered and this line's first byte show the parser where
+      // it went wrong; the line is read again from that byte.
+      text_ += line_.substr(0, first + 1);
+      pos_ = first;
+      anew = true;
+      break;
+    }
+    end = scan.go_on(line_, 0);
+    if (end != std::string_view::npos) {
+      text_ += line_.substr(0, end);
+      pos_ = end;
+      break;
+    }
+    text_ += line_;
+    pos_ = line_.size();
+  }
+  RecordRead read = parsed(text_, start, from);
+  if (!syntax_error(read)) return read;
+  if (anew) {
+    auto& syntax = std::get<problem::JsonSyntax>(read.problem);
+    syntax.first_line = start.line;
+    syntax.last_line = where_.line - 1;
+  } else {
+    skip_after(in, read, start,
+               start.line + std::count(text_.begin(), text_.end(), '\n'));
+  }
+  return read;
+}
+
+// After a syntax error in the value that began at `start`, reading goes on
+// where a value can start again: at the next line that begins with { or
+// [. The rest of the current line is passed over, and so are the lines
+// before that one, all told in `error` when more than the first; typed
+// input at a terminal goes on with the next line.
+void JsonReader::skip_after(Input& in, RecordRead& error,
+                            const Location& start, int64_t last) {
+  if (have_line_ && !line_new_source_) {
+    pos_ = line_.size();
+    if (start.source != nullptr && !start.source->terminal) {
+      while (take_line(in) && !line_new_source_) {
+        if (!have_line_) continue;  // a line past the bound, rejected too
+        const std::size_t first = first_not_blank(line_);
+        if (first < line_.size() &&
+            (line_[first] == '{' || line_[first] == '[')) {
+          pos_ = first;
+          break;
+        }
+        last = where_.line;
+        pos_ = line_.size();
+      }
+    }
+  }
+  if (auto* syntax = std::get_if<problem::JsonSyntax>(&error.problem)) {
+    syntax->first_line = start.line;
+    syntax->last_line = last;
+  }
+}
+
+// The record that `text`, a value begun at `start_column` (0-based) of the
+// line `start`, gives; a syntax error's place is its own line and column.
+RecordRead JsonReader::parsed(std::string_view text, const Location& start,
+                              std::size_t start_column) {
+  RecordRead read;
+  if (parser_->parse(text, names_, read.values, read.problem)) {
+    read.status = RecordRead::kPair;
+    return read;
+  }
+  read.status = RecordRead::kRejected;
+  read.where = start;
+  if (auto* syntax = std::get_if<problem::JsonSyntax>(&read.problem)) {
+    const std::size_t at =
+        std::min(static_cast<std::size_t>(syntax->column - 1), text.size());
+    const std::size_t line_start = text.rfind('\n', at == 0 ? 0 : at - 1);
+    if (line_start == std::string_view::npos || at == 0) {
+      syntax->column = static_cast<long>(start_column + at) + 1;
+    } else {
+      read.where.line += std::count(text.begin(), text.begin() + at, '\n');
+      syntax->column = static_cast<long>(at - line_start);
+    }
+  }
+  return read;
+}
+
+bool JsonReader::Parser::parse(std::string_view text,
+                               const std::string (&names)[4],
+                               int32_t (&values)[4], RecordProblem& problem) {
   // No JSON text holds a NUL byte, and the parse below would end at one.
   const std::size_t nul = text.find('\0');
   if (nul != std::string_view::npos) {
@@ -136,6 +407,7 @@ bool JsonReader::Parser::parse(std::string_view text, int32_t (&values)[4],
   rapidjson::ParseResult result;
   for (;;) {
     handler = Handler();
+    handler.names = names;
     if (patched.empty()) {
       line.assign(text);
     } else {
@@ -157,7 +429,7 @@ bool JsonReader::Parser::parse(std::string_view text, int32_t (&values)[4],
     if (end == at) break;
     if (handler.depth == 1 && handler.pending >= 0) {
       const std::string_view number = text.substr(at, end - at);
-      problem = problem::BadValue{std::string(kPairNames[handler.pending]),
+      problem = problem::BadValue{names[handler.pending],
                                   std::string(number.substr(0, kQuoteLimit)),
                                   number.size() > kQuoteLimit,
                                   true,
@@ -193,7 +465,7 @@ bool JsonReader::Parser::parse(std::string_view text, int32_t (&values)[4],
   }
   for (int k = 0; k < 4; ++k) {
     const Member& member = handler.members[k];
-    const std::string name(kPairNames[k]);
+    const std::string& name = names[k];
     if (!member.found) {
       problem = problem::Missing{name};
       return false;

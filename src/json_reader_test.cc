@@ -55,14 +55,20 @@ TEST(JsonReaderTest, Records) {
             "skipped"}},
           {{"{\"x1\":3,\"y1\":4,\"x2\":6}\n"},
            {"a:1: \"y2\" is missing; the record is skipped"}},
-          {{"[1,2]\n\"x\"\n"},
+          {{"[[1],2]\n\"x\"\n"},
            {"a:1: a record is a JSON object, not an array; the record is "
+            "skipped",
+            "a:1: a record is a JSON object, not a number; the record is "
             "skipped",
             "a:2: a record is a JSON object, not a string; the record is "
             "skipped"}},
+          // Members are matched as header names are.
+          {{"{\"X1\":3,\" y1 \":4,\"X2\":6,\"Y2\":2}\n"}, {"3,4,6,2"}},
+          // A syntax error names its line and column; a value that does not
+          // close before the source ends costs its line alone.
           {{"{\"x1\":}\n", "{\"x1\":3\n"},
-           {"a:1: not JSON at byte 7: Invalid value; the record is skipped",
-            "b:1: not JSON at byte 8: Missing a comma or '}' after an object "
+           {"a:1:7: not JSON: Invalid value; the record is skipped",
+            "b:1:8: not JSON: Missing a comma or '}' after an object "
             "member; the record is skipped"}},
       });
 }
@@ -77,8 +83,7 @@ TEST(JsonReaderTest, NulByte) {
   const auto seen = read_records(reader, {text}, 1 << 20, 1 << 16);
   ASSERT_EQ(seen.size(), 10001u);
   EXPECT_EQ(seen.back(),
-            "a:10001: not JSON at byte 7: Invalid value; the record is "
-            "skipped");
+            "a:10001:7: not JSON: Invalid value; the record is skipped");
 }
 
 // Nesting is bounded: a value nested deeper than 1,000 levels is one
@@ -91,11 +96,61 @@ TEST(JsonReaderTest, NestingBounded) {
                                   "{\"x1\":" + levels + "}\n" + pair_of("5")}),
             (std::vector<std::string>{
                 "3,4,6,2",
-                "a:2: not JSON at byte 1001: nested deeper than 1000 levels; "
-                "the record is skipped",
+                "a:2:1002: not JSON: nested deeper than 1000 levels; the "
+                "record is skipped",
                 "a:3: x1: an array is not a whole number from -2147483648 to "
                 "2147483647; the record is skipped",
-                "5,4,6,2"}));
+                "5,4,6,2",
+                // The line began an array, which is never closed.
+                "a:2:1: not JSON: the array is not closed"}));
+}
+
+// JSON as tools write it: arrays of objects (sqlite3, pandas, Miller),
+// objects over lines (jq), several on a line; each record's place is the
+// line it starts on.
+TEST(JsonReaderTest, Streams) {
+  const std::string pretty =
+      "[\n  {\n    \"x1\": 3,\n    \"y1\": 4,\n    \"x2\": 6,\n    \"y2\": "
+      "2\n  },\n  {\n    \"x1\": \"a\",\n    \"y1\": 4,\n    \"x2\": 6,\n "
+      "   \"y2\": 2\n  }\n]\n";
+  check_records(
+      make,
+      {
+          {{"[{\"x1\":3,\"y1\":4,\"x2\":6,\"y2\":2},\n"
+            "{\"x1\":0,\"y1\":0,\"x2\":3,\"y2\":5}]\n"},
+           {"3,4,6,2", "0,0,3,5"}},
+          {{pretty},
+           {"3,4,6,2",
+            "a:8: x1: \"a\" is a string, not a number; the record is "
+            "skipped"}},
+          {{"{\"x1\":3,\"y1\":4,\n\"x2\":6,\"y2\":2} {\"x1\":1,\"y1\":1,"
+            "\"x2\":1,\"y2\":1}{\"x1\":2,\"y1\":2,\"x2\":2,\"y2\":2}\n"},
+           {"3,4,6,2", "1,1,1,1", "2,2,2,2"}},
+          {{"[]\n[\n]\n"}, {}},
+          // An error in a value spread over lines: its line and column, and
+          // the lines passed over to the next that begins with { or [.
+          {{"{\n  \"x1\": 3,\n  \"y1\": 4 oops,\n  \"x2\": 6,\n  \"y2\": 2\n}\n" +
+            pair_of("5")},
+           {"a:3:11: not JSON: Missing a comma or '}' after an object "
+            "member; lines 1 to 6 are skipped",
+            "5,4,6,2"}},
+          // A line cut short costs itself alone: the object on the next
+          // line starts anew.
+          {{"{\"x1\":3,\"y1\"\n" + pair_of("5") + pair_of("6")},
+           {"a:2:1: not JSON: Missing a colon after a name of object "
+            "member; the record is skipped",
+            "5,4,6,2", "6,4,6,2"}},
+          {{"{\"x1\": \"3,\n" + pair_of("5")},
+           {"a:1:11: not JSON: Missing a closing quotation mark in string; "
+            "the record is skipped",
+            "5,4,6,2"}},
+          {{"oops\nmore\n" + pair_of("5")},
+           {"a:1:1: not JSON: Invalid value; lines 1 to 2 are skipped",
+            "5,4,6,2"}},
+          // An array that the source does not close.
+          {{"[" + pair_of("5"), pair_of("6")},
+           {"5,4,6,2", "a:1:1: not JSON: the array is not closed", "6,4,6,2"}},
+      });
 }
 
 TEST(JsonReaderTest, NeverInTheLane) {

@@ -30,6 +30,8 @@ RecordRead LinesReader::read(Input& in) {
 
 std::optional<fast_lane::Layout> LinesReader::lane_layout(
     const Input& in) const {
-  if (first_ || lines_.source() != &in.source()) return std::nullopt;
+  if (first_ || lines_.source() != &in.source() || !columns_.plain()) {
+    return std::nullopt;
+  }
   return fast_lane::Layout{fast_lane::Layout::kLines};
 }

@@ -211,6 +211,7 @@ int run_program(const std::vector<std::string>& arguments) {
   options.records = line.records;
   options.drawing = drawing;
   options.input = line.input;
+  options.reading = line.reading;
   options.max_errors = line.max_errors;
   return run_dialogue(in, out, err, options);
 }

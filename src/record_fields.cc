@@ -4,13 +4,13 @@
 #include <iterator>
 #include <utility>
 
-namespace {
-
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && is_field_blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_field_blank(text.back())) text.remove_suffix(1);
   return text;
 }
+
+namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -47,7 +47,6 @@ std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range) {
   // Most numbers are plain integers.
   if (const auto value = coordinate_of(text, out_of_range)) return value;
   if (out_of_range) return std::nullopt;
-  text = trimmed(text);
   if (!is_decimal(text)) return std::nullopt;
   std::size_t i = 0;
   const bool negative = i < text.size() && text[i] == '-';
@@ -98,7 +97,6 @@ std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range) {
 std::optional<int32_t> coordinate_of(std::string_view text,
                                      bool& out_of_range) {
   out_of_range = false;
-  text = trimmed(text);
   std::size_t i = 0;
   const bool negative = i < text.size() && text[i] == '-';
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
@@ -119,12 +117,14 @@ std::optional<int32_t> coordinate_of(std::string_view text,
 }
 
 bool names(std::string_view field, std::string_view name) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
   field = trimmed(field);
+  name = trimmed(name);
   return field.size() == name.size() &&
          std::equal(field.begin(), field.end(), name.begin(),
-                    [](char a, char b) {
-                      return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-                    });
+                    [&](char a, char b) { return lower(a) == lower(b); });
 }
 
 bool all_empty(const std::vector<std::string_view>& fields) {
@@ -141,43 +141,97 @@ RecordRead rejected(RecordProblem problem, Location where) {
   return read;
 }
 
-void PairColumns::reset() {
-  header_fields_ = 0;
-  std::copy(std::begin(kPairNames), std::end(kPairNames), std::begin(names_));
-  for (std::size_t k = 0; k < 4; ++k) columns_[k] = k;
+PairColumns::PairColumns(const ColumnChoice& choice) : choice_(choice) {
+  reset();
 }
 
-bool PairColumns::take_header(const std::vector<std::string_view>& fields) {
-  if (fields.size() < 4 ||
-      std::any_of(fields.begin(), fields.end(), is_number)) {
-    return false;
+void PairColumns::reset() {
+  header_fields_ = 0;
+  least_fields_ = 4;
+  exactly_ = true;
+  for (std::size_t k = 0; k < 4; ++k) {
+    columns_[k] = k;
+    names_[k] = std::string(kPairNames[k]);
   }
-  header_fields_ = fields.size();
+  if (choice_.kind == ColumnChoice::kPositions) {
+    // Records may have more fields than the highest position.
+    exactly_ = false;
+    least_fields_ = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      columns_[k] = choice_.positions[k];
+      least_fields_ = std::max(least_fields_, columns_[k] + 1);
+      names_[k] = kPairNames[k];
+      names_[k] += " (column ";
+      names_[k] += std::to_string(columns_[k] + 1);
+      names_[k] += ')';
+    }
+  }
+}
+
+PairColumns::First PairColumns::take_first(
+    const std::vector<std::string_view>& fields) {
+  if (choice_.kind == ColumnChoice::kPositions) return kData;
+  // The columns that the four names (the pair's, or --columns') are.
   std::size_t named[4];
   int found = 0;
   for (int k = 0; k < 4; ++k) {
+    const std::string_view name = choice_.kind == ColumnChoice::kNames
+                                      ? std::string_view(choice_.names[k])
+                                      : kPairNames[k];
     const auto at = std::find_if(
         fields.begin(), fields.end(),
-        [&](std::string_view field) { return names(field, kPairNames[k]); });
-    if (at != fields.end()) {
-      named[k] = static_cast<std::size_t>(at - fields.begin());
-      ++found;
+        [&](std::string_view field) { return names(field, name); });
+    if (at == fields.end()) {
+      if (choice_.kind == ColumnChoice::kNames) {
+        refuse(fields, std::string(name));
+        return kRefused;
+      }
+      continue;
     }
+    named[k] = static_cast<std::size_t>(at - fields.begin());
+    ++found;
   }
+  if (found < 4) {
+    if (fields.size() < 4 ||
+        std::any_of(fields.begin(), fields.end(), is_number)) {
+      return kData;
+    }
+    if (fields.size() != 4) {
+      refuse(fields, {});
+      return kRefused;
+    }
+    for (std::size_t k = 0; k < 4; ++k) named[k] = k;
+  }
+  header_fields_ = fields.size();
   for (std::size_t k = 0; k < 4; ++k) {
-    columns_[k] = found == 4 ? named[k] : k;
+    columns_[k] = named[k];
     names_[k] = std::string(trimmed(fields[columns_[k]]));
   }
-  return true;
+  return kHeader;
+}
+
+void PairColumns::refuse(const std::vector<std::string_view>& fields,
+                         std::string missing) {
+  refusal_ = {};
+  refusal_.count = fields.size();
+  refusal_.missing = std::move(missing);
+  for (std::size_t k = 0;
+       k < fields.size() && k < problem::UnknownColumns::kListed; ++k) {
+    refusal_.columns.emplace_back(
+        trimmed(fields[k]).substr(0, kQuoteLimit));
+  }
 }
 
 RecordRead PairColumns::pair_of(
     const std::vector<std::string_view>& fields) const {
-  const std::size_t wanted = header_fields_ != 0 ? header_fields_ : 4;
-  if (fields.size() != wanted) {
-    return rejected(problem::FieldCount{static_cast<long>(fields.size()),
-                                        static_cast<long>(wanted),
-                                        header_fields_ != 0});
+  const std::size_t wanted = header_fields_ != 0 ? header_fields_ : least_fields_;
+  if (exactly_ || header_fields_ != 0 ? fields.size() != wanted
+                                      : fields.size() < wanted) {
+    return rejected(problem::FieldCount{
+        static_cast<long>(fields.size()), static_cast<long>(wanted),
+        header_fields_ != 0 ? problem::FieldCount::kHeader
+        : exactly_          ? problem::FieldCount::kPair
+                            : problem::FieldCount::kColumns});
   }
   RecordRead read;
   for (int k = 0; k < 4; ++k) {
@@ -185,11 +239,10 @@ RecordRead PairColumns::pair_of(
     bool out_of_range = false;
     const auto value = whole_number(field, out_of_range);
     if (!value) {
-      const std::string_view text = trimmed(field);
       return rejected(
           problem::BadValue{names_[k],
-                            std::string(text.substr(0, kQuoteLimit)),
-                            text.size() > kQuoteLimit,
+                            std::string(field.substr(0, kQuoteLimit)),
+                            field.size() > kQuoteLimit,
                             out_of_range,
                             {}});
     }
@@ -200,7 +253,7 @@ RecordRead PairColumns::pair_of(
 }
 
 bool PairColumns::plain() const {
-  return header_fields_ == 0 ||
-         (header_fields_ == 4 && columns_[0] == 0 && columns_[1] == 1 &&
-          columns_[2] == 2 && columns_[3] == 3);
+  const bool in_order = columns_[0] == 0 && columns_[1] == 1 &&
+                        columns_[2] == 2 && columns_[3] == 3;
+  return in_order && exactly_ && (header_fields_ == 0 || header_fields_ == 4);
 }

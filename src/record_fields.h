@@ -20,22 +20,25 @@ inline constexpr std::string_view kPairNames[4] = {"x1", "y1", "x2", "y2"};
 
 // A field as a coordinate, as the dialogue reads one: an optional sign
 // directly followed by decimal digits (leading zeros ignored), in the 32-bit
-// range; blanks around it are ignored. Sets `out_of_range` for a sign and
+// range, and nothing else (the readers drop the blanks around an unquoted
+// field; those inside quotes are text). Sets `out_of_range` for a sign and
 // digits beyond the range.
 std::optional<int32_t> coordinate_of(std::string_view text, bool& out_of_range);
 
 // A field's value when it is a whole number in the 32-bit range however it
 // is written: as a coordinate, with a fraction of zeros (3.0, 3.), with an
-// exponent (1E+01, 30e-1), or both (-0.0); blanks around it are ignored.
-// 1.5 and 1e10 are not. Sets `out_of_range` for a whole number beyond the
+// exponent (1E+01, 30e-1), or both (-0.0), and nothing else. 1.5 and 1e10
+// are not. Sets `out_of_range` for a whole number beyond the
 // range (1e10, 1e400).
 std::optional<int32_t> whole_number(std::string_view text, bool& out_of_range);
 
-// Whether `c` is a blank around or between fields: a space, tab, vertical
-// tab, form feed or carriage return.
-inline bool is_field_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
+// Whether `c` is a blank around or between fields: a space or a tab. (A
+// carriage return never reaches a reader: the line ends are line feeds by
+// then. A vertical tab or form feed is text, as in the manual.)
+inline bool is_field_blank(char c) { return c == ' ' || c == '\t'; }
+
+// `text` without the blanks around it.
+std::string_view trimmed(std::string_view text);
 
 // Whether `line` holds nothing but blanks: it gives no record.
 inline bool blank_line(std::string_view line) {
@@ -49,16 +52,31 @@ inline bool blank_line(std::string_view line) {
 // row (",,,"), which gives no record, as an empty line gives none.
 bool all_empty(const std::vector<std::string_view>& fields);
 
-// Whether `field` (blanks around it ignored) is `name` in any case.
+// Whether `field` is `name` in any case (ASCII letters), the blanks around
+// each ignored: how header fields and JSON members are matched.
 bool names(std::string_view field, std::string_view name);
+
+// Which fields are the pair, as --columns says: by default x1, y1, x2 and
+// y2 as a header names them (else a four-field header's, or a record's,
+// first four); or the header's columns of four names (any case, blanks
+// around ignored); or four 1-based positions, in files read without a
+// header.
+struct ColumnChoice {
+  enum Kind { kDefault, kNames, kPositions };
+  Kind kind = kDefault;
+  std::string names[4];
+  std::size_t positions[4] = {};  // 0-based
+};
 
 // Why a record gives no pair, one kind each; diagnostics.h puts it in words.
 namespace problem {
-// `fields` fields, where `wanted` were due: a pair's four, or the header's.
+// `fields` fields, where `wanted` were due: a pair's four, the header's, or
+// the highest of --columns' positions (at least).
 struct FieldCount {
+  enum Due { kPair, kHeader, kColumns };
   long fields = 0;
   long wanted = 0;
-  bool header_count = false;
+  Due due = kPair;
 };
 // The field `name` holds no coordinate: `text` as written (at most
 // kQuoteLimit bytes, `cut` when it went on), or for JSON a value of another
@@ -79,9 +97,18 @@ struct Missing {
 struct UnclosedQuote {
   std::size_t bound = 0;
 };
-// Not JSON: `detail`, at byte `column` of the line.
+// Not JSON: `detail`, at `column` (1-based, in bytes) of the record's
+// line. When more than the error's line was passed over to where a value
+// can start again, lines `first_line` to `last_line` were.
 struct JsonSyntax {
   std::string detail;
+  long column = 0;
+  int64_t first_line = 0;
+  int64_t last_line = 0;
+};
+// A top-level JSON array begun at `column` of the record's line and not
+// closed before the end of its source (its elements were read).
+struct UnclosedArray {
   long column = 0;
 };
 // JSON, but `kind` (an array, a number...) and no object.
@@ -92,12 +119,24 @@ struct NotObject {
 struct TooLong {
   std::size_t bound = 0;
 };
+// A header that does not say which columns are the pair: it lacks the
+// column `missing` that --columns names, or (`missing` empty) it names no
+// x1, y1, x2 and y2 and has `columns.size()` columns, not four. The whole
+// source is refused. At most kListed of its columns are kept, and `count`
+// says how many it has.
+struct UnknownColumns {
+  static constexpr std::size_t kListed = 12;
+  std::vector<std::string> columns;
+  std::size_t count = 0;
+  std::string missing;
+};
 }  // namespace problem
 
 using RecordProblem =
     std::variant<problem::FieldCount, problem::BadValue, problem::Missing,
                  problem::UnclosedQuote, problem::JsonSyntax,
-                 problem::NotObject, problem::TooLong>;
+                 problem::NotObject, problem::TooLong,
+                 problem::UnknownColumns, problem::UnclosedArray>;
 
 // The outcome of reading one record.
 struct RecordRead {
@@ -111,35 +150,54 @@ struct RecordRead {
 // A rejected record.
 RecordRead rejected(RecordProblem problem, Location where = {});
 
-// Where the pair stands in a file's records: the first four fields, or the
-// columns that its header names. Shared by the formats whose files may
-// start with a header (tsv, csv).
+// Where the pair stands in a file's records: the first four fields, the
+// columns that its header names, or those that --columns gives. Shared by
+// the formats whose records are fields (lines, tsv, csv); each source
+// starts anew.
 class PairColumns {
  public:
-  PairColumns() { reset(); }
+  explicit PairColumns(const ColumnChoice& choice = {});
 
-  // For a new source: no header, the first four fields.
+  // For a new source: no header read yet.
   void reset();
 
-  // Whether `fields`, the first record of a source, is a header: at least
-  // four fields, none of them a number (3, 1.5, 1E+01). If so it is taken: when
-  // it names x1, y1, x2 and y2 (in any case, blanks around ignored) those
-  // columns are the pair, otherwise its first four; every record then has
-  // as many fields as the header.
-  bool take_header(const std::vector<std::string_view>& fields);
+  // What the first record of a source is.
+  enum First {
+    kData,     // a record: no header (or none looked for, with positions)
+    kHeader,   // a header, taken: it says where the pair is
+    kRefused,  // a header that does not say: the source is not read
+  };
+  // Reads `fields`, the first record of a source. By default it is a
+  // header when it names x1, y1, x2 and y2 (in any case, blanks around
+  // ignored; other fields may be anything), or when it has at least four
+  // fields and none is a number (3, 1.5, 1E+01): then with four fields
+  // they are the pair, with any other count the source is refused. With
+  // names it is always the header, and refused without one of them; with
+  // positions it is data. After a header every record has as many fields.
+  First take_first(const std::vector<std::string_view>& fields);
+  // Why the source was refused, after kRefused.
+  const problem::UnknownColumns& refusal() const { return refusal_; }
 
   // The pair that a record's fields give, or why they give none (its place
-  // is the caller's to set).
+  // is the caller's to set). Fields are as written, without the blanks
+  // around an unquoted one.
   RecordRead pair_of(const std::vector<std::string_view>& fields) const;
 
   // Whether the records are four fields in order, x1 y1 x2 y2: no header,
-  // or one of exactly those four.
+  // or one of exactly those four, and no other choice of columns.
   bool plain() const;
 
  private:
+  void refuse(const std::vector<std::string_view>& fields,
+              std::string missing);
+
+  ColumnChoice choice_;
   std::size_t header_fields_ = 0;  // 0: no header
+  std::size_t least_fields_ = 4;   // without a header
+  bool exactly_ = true;            // without a header: that many, no more
   std::size_t columns_[4] = {0, 1, 2, 3};
   std::string names_[4];
+  problem::UnknownColumns refusal_;
 };
 
 #endif  // GRID_DISTANCE_RECORD_FIELDS_H_

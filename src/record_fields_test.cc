@@ -7,7 +7,7 @@
 
 namespace {
 
-// A field as a coordinate: sign and digits alone, blanks around ignored.
+// A field as a coordinate: sign and digits alone, nothing around them.
 TEST(RecordFieldsTest, CoordinateOf) {
   const struct {
     std::string text;
@@ -15,7 +15,8 @@ TEST(RecordFieldsTest, CoordinateOf) {
     bool out_of_range;
   } cases[] = {
       {"3", 3, false},
-      {" \t-2147483648\r", -2147483648, false},
+      {"-2147483648", -2147483648, false},
+      {" 3", std::nullopt, false},
       {"+007", 7, false},
       {"-0", 0, false},
       {"2147483647", 2147483647, false},
@@ -45,7 +46,8 @@ TEST(RecordFieldsTest, WholeNumber) {
   } cases[] = {
       {"3", 3, false},
       {"3.0", 3, false},
-      {" 3. ", 3, false},
+      {"3.", 3, false},
+      {" 3.0", std::nullopt, false},
       {"+3.00", 3, false},
       {"-0.0", 0, false},
       {"1E+01", 10, false},
@@ -81,22 +83,30 @@ TEST(RecordFieldsTest, WholeNumber) {
 
 TEST(RecordFieldsTest, Names) {
   EXPECT_TRUE(names(" X1\t", "x1"));
+  EXPECT_TRUE(names("start x", " Start X"));
   EXPECT_TRUE(names("y2", "y2"));
   EXPECT_FALSE(names("x 1", "x1"));
   EXPECT_FALSE(names("x12", "x1"));
   EXPECT_FALSE(names("", "x1"));
 }
 
-// A header is at least four fields, none a coordinate; it names the pair
-// or gives its first four, and the count every record has.
+// The first record is a header when it names the pair (whatever its other
+// fields), or has four fields or more and none a number; it names the
+// pair, gives its first four when it has four, or the source is refused.
 TEST(RecordFieldsTest, PairColumns) {
   using Fields = std::vector<std::string_view>;
   PairColumns columns;
   EXPECT_TRUE(columns.plain());
-  EXPECT_FALSE(columns.take_header(Fields{"x1", "y1", "x2"}));
-  EXPECT_FALSE(columns.take_header(Fields{"x1", "y1", "x2", "7"}));
-  EXPECT_FALSE(columns.take_header(Fields{"x1", "y1", "x2", "99999999999"}));
-  EXPECT_TRUE(columns.take_header(Fields{"y2", "x1", "note", "Y1", "x2"}));
+  EXPECT_EQ(columns.take_first(Fields{"x1", "y1", "x2"}), PairColumns::kData);
+  EXPECT_EQ(columns.take_first(Fields{"a", "b", "c", "7"}), PairColumns::kData);
+  EXPECT_EQ(columns.take_first(Fields{"a", "b", "c", "99999999999"}),
+            PairColumns::kData);
+  EXPECT_EQ(columns.take_first(Fields{"a", "b", "c", "d", "e"}),
+            PairColumns::kRefused);
+  EXPECT_EQ(columns.refusal().count, 5u);
+  EXPECT_EQ(columns.refusal().missing, "");
+  EXPECT_EQ(columns.take_first(Fields{"y2", "x1", "2024", " Y1 ", "x2"}),
+            PairColumns::kHeader);
   EXPECT_FALSE(columns.plain());
   RecordRead read = columns.pair_of(Fields{"2", "3", "n", "4", "6"});
   ASSERT_EQ(read.status, RecordRead::kPair);
@@ -113,11 +123,12 @@ TEST(RecordFieldsTest, PairColumns) {
   ASSERT_NE(count, nullptr);
   EXPECT_EQ(count->fields, 4);
   EXPECT_EQ(count->wanted, 5);
-  EXPECT_TRUE(count->header_count);
+  EXPECT_EQ(count->due, problem::FieldCount::kHeader);
 
   columns.reset();
   EXPECT_TRUE(columns.plain());
-  EXPECT_TRUE(columns.take_header(Fields{"X1", "Y1", "X2", "Y2"}));
+  EXPECT_EQ(columns.take_first(Fields{"X1", "Y1", "X2", "Y2"}),
+            PairColumns::kHeader);
   EXPECT_TRUE(columns.plain());
 }
 

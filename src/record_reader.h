@@ -7,11 +7,18 @@
 #include "input.h"
 #include "record_fields.h"
 
+// What the command line says about reading records.
+struct RecordOptions {
+  ColumnChoice columns;  // --columns
+  char separator = 0;    // --separator, for csv; 0: found in each source
+};
+
 // What every record format's reader does: reads one record at a time from
 // an Input, giving one pair or one rejected record, and says when the fast
 // lane may take the records ahead. Empty lines and lines of blanks give no
-// record. Each format's reader is a unit of its own (lines_reader.h,
-// tsv_reader.h, csv_reader.h, json_reader.h); input_formats.h makes them.
+// record. Each kind of format has a reader of its own (lines_reader.h,
+// delimited_reader.h for tsv and csv, json_reader.h); input_formats.h
+// makes them.
 class RecordReader {
  public:
   virtual ~RecordReader() = default;

@@ -1,31 +1,61 @@
-#include "csv_reader.h"
+#include "delimited_reader.h"
 
-RecordRead CsvReader::read(Input& in) {
+DelimitedReader::DelimitedReader(Dialect dialect, const RecordOptions& options)
+    : dialect_(options.separator != 0 ? Dialect{options.separator, false}
+                                      : dialect),
+      columns_(options.columns) {}
+
+char separator_of(std::string_view first_line) {
+  constexpr std::string_view kCandidates = ",;\t|";
+  long counts[kCandidates.size()] = {};
+  bool quoted = false;
+  for (const char c : first_line) {
+    if (c == '"') quoted = !quoted;  // "" inside quotes toggles twice
+    if (quoted) continue;
+    const std::size_t k = kCandidates.find(c);
+    if (k != std::string_view::npos) ++counts[k];
+  }
+  std::size_t best = 0;
+  bool tie = false;
+  for (std::size_t k = 1; k < kCandidates.size(); ++k) {
+    if (counts[k] > counts[best]) {
+      best = k;
+      tie = false;
+    } else if (counts[k] == counts[best]) {
+      tie = true;
+    }
+  }
+  return tie || counts[best] == 0 ? ',' : kCandidates[best];
+}
+
+RecordRead DelimitedReader::read(Input& in) {
   for (;;) {
     if (!lines_.take(in)) return {};
     if (lines_.new_source()) {
       first_ = true;
+      refused_ = false;
       columns_.reset();
-      separator_ = ',';
+      separator_ = dialect_.separator != 0 ? dialect_.separator : ',';
       sep_named_ = false;
     }
+    if (refused_) continue;  // the rest of a refused source is not read
     if (lines_.too_long()) {
       first_ = false;
       return lines_.too_long_record(in);
     }
     const std::string_view line = lines_.line();
-    if (blank_line(line)) continue;
-    // Excel's first line "sep=X" names the separator, and is no record.
-    if (first_ && line.size() == 5 && line.substr(0, 4) == "sep=" &&
-        std::string_view(",;\t|:").find(line[4]) != std::string_view::npos &&
-        !sep_named_) {
-      separator_ = line[4];
-      sep_named_ = true;
-      continue;
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (first_ && dialect_.sep_line && !sep_named_) {
+      // Excel's first line "sep=X" names the separator, and is no record.
+      if (line.size() == 5 && line.substr(0, 4) == "sep=" &&
+          std::string_view(",;\t|:").find(line[4]) != std::string_view::npos) {
+        separator_ = line[4];
+        sep_named_ = true;
+        continue;
+      }
     }
-    if (first_ && !sep_named_ && line.find(';') != std::string_view::npos &&
-        line.find(',') == std::string_view::npos) {
-      separator_ = ';';
+    if (first_ && dialect_.separator == 0 && !sep_named_) {
+      separator_ = separator_of(line);
     }
     RecordRead read;
     if (!split(in, read)) return read;
@@ -36,7 +66,15 @@ RecordRead CsvReader::read(Input& in) {
     if (all_empty(fields_)) continue;  // a spreadsheet's empty row
     if (first_) {
       first_ = false;
-      if (columns_.take_header(fields_)) continue;
+      switch (columns_.take_first(fields_)) {
+        case PairColumns::kData:
+          break;
+        case PairColumns::kHeader:
+          continue;
+        case PairColumns::kRefused:
+          refused_ = true;
+          return rejected(columns_.refusal(), lines_.where(in));
+      }
     }
     read = columns_.pair_of(fields_);
     if (read.status == RecordRead::kRejected) read.where = lines_.where(in);
@@ -44,9 +82,10 @@ RecordRead CsvReader::read(Input& in) {
   }
 }
 
-std::optional<fast_lane::Layout> CsvReader::lane_layout(const Input& in) const {
-  if (first_ || lines_.holding() || lines_.source() != &in.source() ||
-      !columns_.plain()) {
+std::optional<fast_lane::Layout> DelimitedReader::lane_layout(
+    const Input& in) const {
+  if (first_ || refused_ || lines_.holding() ||
+      lines_.source() != &in.source() || !columns_.plain()) {
     return std::nullopt;
   }
   return fast_lane::Layout{fast_lane::Layout::kFields, separator_};
@@ -54,7 +93,7 @@ std::optional<fast_lane::Layout> CsvReader::lane_layout(const Input& in) const {
 
 // Splits the record into `fields_`; false (with `read` rejected) when a
 // quoted field is still open at the end of its source.
-bool CsvReader::split(Input& in, RecordRead& read) {
+bool DelimitedReader::split(Input& in, RecordRead& read) {
   fields_.clear();
   unquoted_.clear();
   // Unquoted text is kept in `unquoted_` too, so that every field is one
@@ -64,7 +103,7 @@ bool CsvReader::split(Input& in, RecordRead& read) {
   std::size_t i = 0;
   for (;;) {
     // One field, from `i` in the line.
-    while (i < line.size() && is_field_blank(line[i])) ++i;
+    while (i < line.size() && blank(line[i])) ++i;
     const std::size_t start = unquoted_.size();
     if (i < line.size() && line[i] == '"') {
       ++i;
@@ -100,13 +139,17 @@ bool CsvReader::split(Input& in, RecordRead& read) {
         unquoted_ += line[i++];
       }
       // What follows the closing quote up to the separator is kept too (a
-      // malformed field shows as it was written).
+      // malformed field shows as it was written), but for blanks.
       while (i < line.size() && line[i] != separator_) {
-        if (!is_field_blank(line[i])) unquoted_ += line[i];
+        if (!blank(line[i])) unquoted_ += line[i];
         ++i;
       }
     } else {
       while (i < line.size() && line[i] != separator_) unquoted_ += line[i++];
+      // The blanks after an unquoted field are not part of it.
+      while (unquoted_.size() > start && blank(unquoted_.back())) {
+        unquoted_.pop_back();
+      }
     }
     spans_.emplace_back(start, unquoted_.size() - start);
     if (i == line.size()) break;
