@@ -41,7 +41,8 @@ _grid_distance() {
   fi
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W \
-      "--draw --format= --input= --max-errors= --no-header --help --version \
+      "--columns= --draw --format= --input= --max-errors= --no-header \
+       --separator= --help --version \
        -f -i -h --" \
       -- "$cur")
     [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] &&

@@ -199,8 +199,13 @@ inline void check_any(std::string_view out, std::string_view err, int status,
       // begin like a name: "(standard input):y2").
       std::string_view after = line;
       int64_t number = 0;
+      // A JSON syntax error adds its column.
+      int64_t column = 0;
       const bool placed = take(after, "(standard input):") &&
-                          take_integer(after, number) && take(after, ": ");
+                          take_integer(after, number) &&
+                          (take(after, ": ") ||
+                           (take(after, ":") && take_integer(after, column) &&
+                            column >= 1 && take(after, ": ")));
       check(placed != style.terminal, "error line placed wrongly", line);
       if (placed) {
         check(number >= 1 && number <= style.lines, "line out of range", line);
@@ -396,17 +401,16 @@ inline bool model_of_input(std::string_view in, bool terminal, std::string& out,
 }
 
 // A field's value read on its own terms, apart from the program's readers:
-// blanks around it dropped, a sign (only - in JSON), digits with a point
-// among or after them (JSON: a digit on both sides), and an exponent; its
-// value from the C library's strtod where it has at most 15 significant
-// digits (a double then tells a whole number from any other). Nothing when
-// it is no whole number in range; `unsure` when this reading cannot tell
-// (text JSON does not allow, an exponent of more than three digits).
+// blanks (spaces and tabs) around it dropped, a sign (only - in JSON), digits
+// with a point among or after them (JSON: a digit on both sides), and an
+// exponent; its value from the C library's strtod where it has at most 15
+// significant digits (a double then tells a whole number from any other).
+// Nothing when it is no whole number in range; `unsure` when this reading
+// cannot tell (text JSON does not allow, an exponent of more than three
+// digits).
 inline std::optional<int64_t> independent_value(std::string_view t, bool json,
                                                 bool& unsure) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-  };
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!t.empty() && blank(t.front())) t.remove_prefix(1);
   while (!t.empty() && blank(t.back())) t.remove_suffix(1);
   const auto not_json = [&] {
@@ -460,6 +464,25 @@ inline std::optional<int64_t> independent_value(std::string_view t, bool json,
     return std::nullopt;
   }
   return static_cast<int64_t>(value);
+}
+
+// Whether a header field or JSON member is a pair's name: in any case, the
+// blanks around it ignored.
+inline bool same_name(std::string_view field, std::string_view name) {
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) {
+    field.remove_prefix(1);
+  }
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) {
+    field.remove_suffix(1);
+  }
+  if (field.size() != name.size()) return false;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i] >= 'A' && field[i] <= 'Z'
+                       ? static_cast<char>(field[i] - 'A' + 'a')
+                       : field[i];
+    if (c != name[i]) return false;
+  }
+  return true;
 }
 
 // The members of a flat JSON object of numbers on one line, read apart
@@ -551,7 +574,9 @@ inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.find_first_not_of(" \t\v\f\r") == std::string_view::npos) {
+    if (line.find_first_not_of(format == InputFormat::kJson
+                                   ? " \t\r"
+                                   : " \t") == std::string_view::npos) {
       continue;
     }
     std::vector<std::string> fields;
@@ -559,9 +584,10 @@ inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
       const auto members = flat_object(line, unsure);
       if (!members) return std::nullopt;
       for (const std::string_view name : kPairNames) {
-        const auto at =
-            std::find_if(members->rbegin(), members->rend(),
-                         [&](const auto& m) { return m.first == name; });
+        // Names match in any case, blanks around ignored.
+        const auto at = std::find_if(
+            members->rbegin(), members->rend(),
+            [&](const auto& m) { return same_name(m.first, name); });
         if (at == members->rend()) break;
         fields.push_back(at->second);
       }
@@ -572,7 +598,7 @@ inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
     } else if (format == InputFormat::kLines) {
       std::string field;
       for (const char c : std::string(line) + " ") {
-        if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r') {
+        if (c == ' ' || c == '\t') {
           if (!field.empty()) fields.push_back(field);
           field.clear();
         } else {
@@ -587,10 +613,22 @@ inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
         named = true;
         continue;
       }
-      if (first && format == InputFormat::kCsv && !named &&
-          line.find(';') != std::string_view::npos &&
-          line.find(',') == std::string_view::npos) {
-        separator = ';';
+      if (first && format == InputFormat::kCsv && !named) {
+        // The one of , ; tab | the first record has most of; comma on a tie.
+        const std::string_view candidates = ",;\t|";
+        long most = 0;
+        bool tie = false;
+        for (const char c : candidates) {
+          const long n = std::count(line.begin(), line.end(), c);
+          if (n > most) {
+            most = n;
+            separator = c;
+            tie = false;
+          } else if (n == most && n > 0) {
+            tie = true;
+          }
+        }
+        if (tie || most == 0) separator = ',';
       }
       std::size_t from = 0;
       for (;;) {
@@ -601,7 +639,7 @@ inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
       }
       // A spreadsheet's empty row gives no record.
       if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) {
-            return f.find_first_not_of(" \t\v\f\r") == std::string::npos;
+            return f.find_first_not_of(" \t") == std::string::npos;
           })) {
         continue;
       }
@@ -611,11 +649,19 @@ inline std::optional<std::vector<std::vector<int64_t>>> independent_records(
       // Whether the first record is a header is the readers' rule: left to
       // them.
       bool any_number = false;
+      // One that names the pair is a header, whatever else it holds.
+      int pair_names = 0;
+      for (const std::string_view name : kPairNames) {
+        pair_names += std::any_of(
+            fields.begin(), fields.end(),
+            [&](const std::string& field) { return same_name(field, name); });
+      }
+      if (pair_names == 4) return std::nullopt;
       for (std::string_view field : fields) {
         // A number of any kind, whole or not, in range or not, makes the
         // record data; one without is left to the readers' header rule.
-        const std::size_t start = field.find_first_not_of(" \t\v\f\r");
-        const std::size_t end = field.find_last_not_of(" \t\v\f\r");
+        const std::size_t start = field.find_first_not_of(" \t");
+        const std::size_t end = field.find_last_not_of(" \t");
         if (start == std::string_view::npos) continue;
         field = field.substr(start, end - start + 1);
         std::size_t i = field[0] == '+' || field[0] == '-';

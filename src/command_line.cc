@@ -20,9 +20,9 @@ struct LongOption {
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"columns", true},    {"draw", false},      {"format", true},
-    {"help", false},      {"input", true},      {"max-errors", true},
-    {"no-header", false}, {"separator", true},  {"version", false},
+    {"columns", true},    {"draw", false},     {"format", true},
+    {"help", false},      {"input", true},     {"max-errors", true},
+    {"no-header", false}, {"separator", true}, {"version", false},
 };
 
 CommandLine usage_error(std::string complaint) {
@@ -139,7 +139,8 @@ std::optional<ColumnChoice> column_choice(std::string_view value) {
     }
   }
   if (positions != 0 && positions != 4) return std::nullopt;
-  choice.kind = positions == 4 ? ColumnChoice::kPositions : ColumnChoice::kNames;
+  choice.kind =
+      positions == 4 ? ColumnChoice::kPositions : ColumnChoice::kNames;
   return choice;
 }
 
@@ -191,8 +192,8 @@ std::string apply(CommandLine& line, std::string_view name,
   } else if (name == "columns") {
     const std::optional<ColumnChoice> choice = column_choice(value);
     if (!choice) {
-      return "invalid argument '" + std::string(value) +
-             "' for '--columns'; " + valid_arguments_of(name);
+      return "invalid argument '" + std::string(value) + "' for '--columns'; " +
+             valid_arguments_of(name);
     }
     line.reading.columns = *choice;
   } else if (name == "separator") {

@@ -184,8 +184,8 @@ TEST(CommandLineTest, Parses) {
 
 // What --columns and --separator give the readers.
 TEST(CommandLineTest, ReadingOptions) {
-  CommandLine line =
-      parse_command_line({"-icsv", "--columns= Start X ,b,c,d", "--sep", "tab"});
+  CommandLine line = parse_command_line(
+      {"-icsv", "--columns= Start X ,b,c,d", "--sep", "tab"});
   ASSERT_EQ(line.action, CommandLine::kRun) << line.complaint;
   EXPECT_EQ(line.reading.columns.kind, ColumnChoice::kNames);
   EXPECT_EQ(line.reading.columns.names[0], "Start X");

@@ -27,8 +27,8 @@
 class DelimitedReader : public RecordReader {
  public:
   struct Dialect {
-    char separator = 0;      // 0: found in each source, as csv's
-    bool sep_line = false;   // Excel's "sep=X" first line is read
+    char separator = 0;     // 0: found in each source, as csv's
+    bool sep_line = false;  // Excel's "sep=X" first line is read
   };
   DelimitedReader(Dialect dialect, const RecordOptions& options);
 
@@ -42,7 +42,7 @@ class DelimitedReader : public RecordReader {
   const Dialect dialect_;
   RecordLines lines_;
   PairColumns columns_;
-  bool first_ = true;  // no record of this source read yet
+  bool first_ = true;     // no record of this source read yet
   bool refused_ = false;  // this source's header does not say where the pair is
   char separator_ = ',';
   bool sep_named_ = false;  // by a first line "sep=X"

@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "reader_tests.h"
-
 #include "input_formats.h"
+#include "reader_tests.h"
 
 namespace {
 
@@ -103,7 +102,8 @@ TEST(CsvReaderTest, Records) {
           {{"\"Name, full\";x1;y1;x2;y2\n\"A, B\";3;4;6;2\n"}, {"3,4,6,2"}},
           {{"x1|y1|x2|y2\n3|4|6|2\n", "x1\ty1\tx2\ty2\n3\t4\t6\t2\n"},
            {"3,4,6,2", "3,4,6,2"}},
-          {{"a;b,c|d\n"}, {"a:1: 2 fields, a pair has 4; the record is skipped"}},
+          {{"a;b,c|d\n"},
+           {"a:1: 2 fields, a pair has 4; the record is skipped"}},
           {{"y2,x2,y1,x1\n2,6,4,3\n", "3,4,6,2\n"}, {"3,4,6,2", "3,4,6,2"}},
       });
 }
@@ -114,7 +114,7 @@ TEST(CsvReaderTest, RecordBound) {
   const std::string line(RecordLines::kMaxRecord / 2 + 1, '1');
   auto reader = make();
   EXPECT_EQ(read_records(*reader, {"\"" + line + "\n" + line + "\n" + line +
-                                  "\",4,6,2\n3,4,6,2\n"}),
+                                   "\",4,6,2\n3,4,6,2\n"}),
             (std::vector<std::string>{
                 "a:1: a quoted field is not closed within 1048576 bytes; the "
                 "record is skipped",
@@ -222,7 +222,8 @@ TEST(TsvReaderTest, LaneLayout) {
 // is taken for a header; a header without a name is refused.
 TEST(DelimitedReaderTest, ColumnsChosen) {
   const auto by_name = columns(ColumnChoice::kNames, {"A", "b", "c", "d"});
-  const auto by_position = columns(ColumnChoice::kPositions, {"2", "3", "5", "6"});
+  const auto by_position =
+      columns(ColumnChoice::kPositions, {"2", "3", "5", "6"});
   check_records(maker(InputFormat::kCsv, by_name),
                 {
                     {{"id,d,c,b,a\n7,2,6,4,3\n"}, {"3,4,6,2"}},

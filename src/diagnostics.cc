@@ -142,9 +142,10 @@ std::string record_rejected_message(const RecordRead& read, ErrorStyle style) {
   if (const auto* p = std::get_if<problem::FieldCount>(&read.problem)) {
     text += std::to_string(p->fields);
     text += p->fields == 1 ? " field, " : " fields, ";
-    text += p->due == problem::FieldCount::kHeader  ? "the header has "
-            : p->due == problem::FieldCount::kPair ? "a pair has "
-                                                   : "--columns wants at least ";
+    text += p->due == problem::FieldCount::kHeader ? "the header has "
+            : p->due == problem::FieldCount::kPair
+                ? "a pair has "
+                : "--columns wants at least ";
     text += std::to_string(p->wanted);
   } else if (const auto* p = std::get_if<problem::BadValue>(&read.problem)) {
     text += printable(p->name, style.utf8);
@@ -169,7 +170,12 @@ std::string record_rejected_message(const RecordRead& read, ErrorStyle style) {
     text = place(read.where, p->column, style);
     text += "not JSON: ";
     text += p->detail;
-    if (p->last_line > p->first_line) {
+    if (p->last_line == p->first_line && p->first_line != read.where.line &&
+        p->first_line != 0) {
+      skipped = "; the record from line ";
+      skipped += std::to_string(p->first_line);
+      skipped += " is skipped";
+    } else if (p->last_line > p->first_line) {
       skipped = "; lines ";
       skipped += std::to_string(p->first_line);
       skipped += " to ";

@@ -136,7 +136,8 @@ TEST(DiagnosticsTest, RecordProblems) {
        "p.csv:9:7: not JSON: Invalid value; the record is skipped"},
       {problem::JsonSyntax{"Invalid value", 7, 4, 12},
        "p.csv:9:7: not JSON: Invalid value; lines 4 to 12 are skipped"},
-      {problem::UnclosedArray{3}, "p.csv:9:3: not JSON: the array is not closed"},
+      {problem::UnclosedArray{3},
+       "p.csv:9:3: not JSON: the array is not closed"},
       {problem::UnknownColumns{{"id", "a'b"}, 2, ""},
        "p.csv:9: the header names no x1, y1, x2 and y2 and has 2 columns, "
        "not 4 (\"id\", \"a'b\"): say which are the pair with "

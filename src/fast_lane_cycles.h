@@ -202,9 +202,9 @@ GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
     // Up to and with the line feed that ends the record (all the window
     // when it is the last byte: the shift then leaves 0).
     const uint64_t through = ((after & (0 - after)) << 1) - 1;
-    const uint64_t other_space =
-        split & ~line_feeds & ~Kernel::bytes_equal(window, ' ') &
-        ~Kernel::bytes_equal(window, '\t');
+    const uint64_t other_space = split & ~line_feeds &
+                                 ~Kernel::bytes_equal(window, ' ') &
+                                 ~Kernel::bytes_equal(window, '\t');
     return after != 0 && (other_space & through) == 0 &&
            (words.starts == 0 ||
             trailing_zeros(after) < trailing_zeros(words.starts));

@@ -17,8 +17,8 @@ std::unique_ptr<RecordReader> make_tsv(const RecordOptions& options) {
 }
 
 std::unique_ptr<RecordReader> make_csv(const RecordOptions& options) {
-  return std::make_unique<DelimitedReader>(
-      DelimitedReader::Dialect{0, true}, options);
+  return std::make_unique<DelimitedReader>(DelimitedReader::Dialect{0, true},
+                                           options);
 }
 
 }  // namespace
@@ -58,8 +58,8 @@ const InputFormatInfo& input_format_info(InputFormat format) {
   return kInputFormats[0];
 }
 
-std::unique_ptr<RecordReader> make_record_reader(
-    InputFormat format, const RecordOptions& options) {
+std::unique_ptr<RecordReader> make_record_reader(InputFormat format,
+                                                 const RecordOptions& options) {
   const InputFormatInfo& info = input_format_info(format);
   return info.make != nullptr ? info.make(options) : nullptr;
 }

@@ -17,7 +17,6 @@ namespace {
 // so a deeper value ends the parse before the stack can run out.
 constexpr int kMaxJsonDepth = 1000;
 
-
 // A member's value: a number's text (where it stands in the line parsed in
 // place, which the parse leaves as it is), or what else it was.
 struct Member {
@@ -121,7 +120,7 @@ std::size_t first_not_blank(std::string_view line, std::size_t from = 0) {
 // and braces outside strings. Whether the text is JSON is the parser's to
 // say; this only tells how far one value goes, even over lines.
 struct ValueScan {
-  int depth = 0;
+  std::string open;  // the brackets and braces open, innermost last
   bool in_string = false;
   bool escaped = false;
   char last = 0;  // the last byte outside strings that is not a blank
@@ -145,11 +144,13 @@ struct ValueScan {
       if (c == '"') {
         in_string = true;
       } else if (c == '{' || c == '[') {
+        open.push_back(c);
         // Deeper than the parser goes: the value ends here, and the parse
         // says so.
-        if (++depth > kMaxJsonDepth) return i + 1;
+        if (open.size() > kMaxJsonDepth) return i + 1;
       } else if (c == '}' || c == ']') {
-        if (--depth <= 0) return i + 1;
+        if (!open.empty()) open.pop_back();
+        if (open.empty()) return i + 1;
       }
       if (!is_json_blank(c)) last = c;
     }
@@ -157,10 +158,14 @@ struct ValueScan {
   }
 
   // Whether a line that begins (after blanks) with `c` starts a new value
-  // rather than going on with this one: { or [ where no value may stand
-  // (after a value or a name, not after , : or [).
+  // rather than going on with this one: a { or [ where no value may stand,
+  // which is anywhere but after a name's colon, or in an array after its
+  // bracket or a comma.
   bool starts_anew(char c) const {
-    return (c == '{' || c == '[') && last != ',' && last != ':' && last != '[';
+    if (c != '{' && c != '[') return false;
+    if (last == ':') return false;
+    return open.empty() ||
+           !(open.back() == '[' && (last == '[' || last == ','));
   }
 };
 
@@ -192,6 +197,14 @@ std::size_t scalar_end(std::string_view line, std::size_t from) {
 bool syntax_error(const RecordRead& read) {
   return read.status == RecordRead::kRejected &&
          std::holds_alternative<problem::JsonSyntax>(read.problem);
+}
+
+// Whether the array that begins at `at` in `line` holds records: its
+// first element is an object, or it is empty, or it goes on to the next
+// line. Any other array ([3,4,6,2]) is one value, no record.
+bool holds_records(std::string_view line, std::size_t at) {
+  const std::size_t next = first_not_blank(line, at + 1);
+  return next == line.size() || line[next] == '{' || line[next] == ']';
 }
 
 }  // namespace
@@ -260,7 +273,7 @@ RecordRead JsonReader::read(Input& in) {
       ++pos_;
       continue;
     }
-    if (!in_array_ && c == '[') {
+    if (!in_array_ && c == '[' && holds_records(line_, pos_)) {
       in_array_ = true;
       array_where_ = where_;
       array_column_ = static_cast<long>(pos_) + 1;
@@ -338,8 +351,8 @@ RecordRead JsonReader::value(Input& in) {
 // [. The rest of the current line is passed over, and so are the lines
 // before that one, all told in `error` when more than the first; typed
 // input at a terminal goes on with the next line.
-void JsonReader::skip_after(Input& in, RecordRead& error,
-                            const Location& start, int64_t last) {
+void JsonReader::skip_after(Input& in, RecordRead& error, const Location& start,
+                            int64_t last) {
   if (have_line_ && !line_new_source_) {
     pos_ = line_.size();
     if (start.source != nullptr && !start.source->terminal) {

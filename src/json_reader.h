@@ -53,7 +53,7 @@ class JsonReader : public RecordReader {
   bool in_array_ = false;
   Location array_where_;
   long array_column_ = 0;
-  std::string text_;  // a value spread over lines
+  std::string text_;                // a value spread over lines
   std::deque<RecordRead> pending_;  // found, to be given out in turn
 };
 

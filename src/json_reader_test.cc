@@ -55,12 +55,17 @@ TEST(JsonReaderTest, Records) {
             "skipped"}},
           {{"{\"x1\":3,\"y1\":4,\"x2\":6}\n"},
            {"a:1: \"y2\" is missing; the record is skipped"}},
-          {{"[[1],2]\n\"x\"\n"},
+          {{"[1,2]\n\"x\"\n"},
            {"a:1: a record is a JSON object, not an array; the record is "
             "skipped",
+            "a:2: a record is a JSON object, not a string; the record is "
+            "skipped"}},
+          // An array whose first element is an object holds records.
+          {{"[" + pair_of("3").substr(0, 29) + ", 7, [1]]\n"},
+           {"3,4,6,2",
             "a:1: a record is a JSON object, not a number; the record is "
             "skipped",
-            "a:2: a record is a JSON object, not a string; the record is "
+            "a:1: a record is a JSON object, not an array; the record is "
             "skipped"}},
           // Members are matched as header names are.
           {{"{\"X1\":3,\" y1 \":4,\"X2\":6,\"Y2\":2}\n"}, {"3,4,6,2"}},
@@ -96,13 +101,11 @@ TEST(JsonReaderTest, NestingBounded) {
                                   "{\"x1\":" + levels + "}\n" + pair_of("5")}),
             (std::vector<std::string>{
                 "3,4,6,2",
-                "a:2:1002: not JSON: nested deeper than 1000 levels; the "
+                "a:2:1001: not JSON: nested deeper than 1000 levels; the "
                 "record is skipped",
                 "a:3: x1: an array is not a whole number from -2147483648 to "
                 "2147483647; the record is skipped",
-                "5,4,6,2",
-                // The line began an array, which is never closed.
-                "a:2:1: not JSON: the array is not closed"}));
+                "5,4,6,2"}));
 }
 
 // JSON as tools write it: arrays of objects (sqlite3, pandas, Miller),
@@ -129,7 +132,8 @@ TEST(JsonReaderTest, Streams) {
           {{"[]\n[\n]\n"}, {}},
           // An error in a value spread over lines: its line and column, and
           // the lines passed over to the next that begins with { or [.
-          {{"{\n  \"x1\": 3,\n  \"y1\": 4 oops,\n  \"x2\": 6,\n  \"y2\": 2\n}\n" +
+          {{"{\n  \"x1\": 3,\n  \"y1\": 4 oops,\n  \"x2\": 6,\n  \"y2\": "
+            "2\n}\n" +
             pair_of("5")},
            {"a:3:11: not JSON: Missing a comma or '}' after an object "
             "member; lines 1 to 6 are skipped",
@@ -138,7 +142,7 @@ TEST(JsonReaderTest, Streams) {
           // line starts anew.
           {{"{\"x1\":3,\"y1\"\n" + pair_of("5") + pair_of("6")},
            {"a:2:1: not JSON: Missing a colon after a name of object "
-            "member; the record is skipped",
+            "member; the record from line 1 is skipped",
             "5,4,6,2", "6,4,6,2"}},
           {{"{\"x1\": \"3,\n" + pair_of("5")},
            {"a:1:11: not JSON: Missing a closing quotation mark in string; "

@@ -217,14 +217,14 @@ void PairColumns::refuse(const std::vector<std::string_view>& fields,
   refusal_.missing = std::move(missing);
   for (std::size_t k = 0;
        k < fields.size() && k < problem::UnknownColumns::kListed; ++k) {
-    refusal_.columns.emplace_back(
-        trimmed(fields[k]).substr(0, kQuoteLimit));
+    refusal_.columns.emplace_back(trimmed(fields[k]).substr(0, kQuoteLimit));
   }
 }
 
 RecordRead PairColumns::pair_of(
     const std::vector<std::string_view>& fields) const {
-  const std::size_t wanted = header_fields_ != 0 ? header_fields_ : least_fields_;
+  const std::size_t wanted =
+      header_fields_ != 0 ? header_fields_ : least_fields_;
   if (exactly_ || header_fields_ != 0 ? fields.size() != wanted
                                       : fields.size() < wanted) {
     return rejected(problem::FieldCount{

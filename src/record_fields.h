@@ -135,8 +135,8 @@ struct UnknownColumns {
 using RecordProblem =
     std::variant<problem::FieldCount, problem::BadValue, problem::Missing,
                  problem::UnclosedQuote, problem::JsonSyntax,
-                 problem::NotObject, problem::TooLong,
-                 problem::UnknownColumns, problem::UnclosedArray>;
+                 problem::NotObject, problem::TooLong, problem::UnknownColumns,
+                 problem::UnclosedArray>;
 
 // The outcome of reading one record.
 struct RecordRead {
@@ -188,8 +188,7 @@ class PairColumns {
   bool plain() const;
 
  private:
-  void refuse(const std::vector<std::string_view>& fields,
-              std::string missing);
+  void refuse(const std::vector<std::string_view>& fields, std::string missing);
 
   ColumnChoice choice_;
   std::size_t header_fields_ = 0;  // 0: no header

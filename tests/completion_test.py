@@ -151,6 +151,12 @@ class Completion:
                       line="grid-distance --draw")
         self.complete("grid-distance --max", ["Tab"],
                       line="grid-distance " + self.MAX_ERRORS_OPTION)
+        # Options that take a value end in "=" where the shell adds it.
+        equals = "=" if self.MAX_ERRORS_OPTION.endswith("=") else ""
+        self.complete("grid-distance -icsv --sep", ["Tab"],
+                      line="grid-distance -icsv --separator" + equals)
+        self.complete("grid-distance -icsv --col", ["Tab"],
+                      line="grid-distance -icsv --columns" + equals)
         if self.SHORTENED:
             self.complete("grid-distance --form=", self.LIST, listed=FORMATS)
             self.complete("grid-distance --inp=j", ["Tab"],

@@ -1336,8 +1336,8 @@ class RecordInputTest(unittest.TestCase):
          record_error(3, b'x1: "1.5"' + NOT_WHOLE) +
          record_error(4, b"y1: true" + NOT_WHOLE) +
          record_error(5, b'x2: "3e10"' + OUTSIDE) +
-         record_error(6, b"not JSON at byte 16: Missing a name for object "
-                         b"member") +
+         b"grid-distance: " + STDIN + b":7:1: not JSON: Missing a "
+         b"name for object member; the record from line 6 is skipped\n" +
          record_error(7, b"a record is a JSON object, not an array")),
     ]
 
