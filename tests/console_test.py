@@ -1,6 +1,8 @@
 """The built program driven through pipes: whole outputs compared byte for byte."""
 
+import json
 import os
+import random
 import re
 import shlex
 import signal
@@ -1258,6 +1260,156 @@ def record_error(line, problem, name=STDIN):
 NOT_WHOLE = b" is not a whole number from -2147483648 to 2147483647"
 OUTSIDE = b" is outside -2147483648 to 2147483647"
 D = (b"1", b"5", b"3", b"0", b"2", b"5", b"5")
+
+
+class RecordLayoutTest(unittest.TestCase):
+    """Records read as they were written, however a tool lays them out:
+    random pairs among random other columns, headers in any order and case,
+    quotes, separators, line ends and JSON layouts; each run must give
+    exactly the pairs written, in order, with no error line."""
+
+    PAIR = ["x1", "y1", "x2", "y2"]
+    TEXTS = ["", "Home", "a, b", "say \"hi\"", "two\nlines", "tab\there",
+             "semi;colon", "pipe|d", "2024", " blanks ", "\u00e9t\u00e9", "3"]
+
+    @staticmethod
+    def number_text(rng, value, json_number):
+        """A whole number as some tool writes it."""
+        forms = [str(value), str(value) + ".0"]
+        if value != 0 and abs(value) < 10 ** 8:
+            forms.append("%dE+01" % value if value % 10 == 0 and False
+                         else "%d0e-1" % value)
+        if value == 0:
+            forms.append("-0.0")
+        if not json_number:
+            forms.append(str(value) + ".")
+        return rng.choice(forms)
+
+    def pairs(self, rng):
+        edge = [-2147483648, 2147483647, 0, -1, 1]
+        return [[rng.choice(edge) if rng.random() < 0.1
+                 else rng.randint(-10 ** rng.randint(0, 9), 10 ** 9)
+                 for _ in range(4)] for _ in range(rng.randint(1, 40))]
+
+    def check(self, data, args, pairs, note):
+        result = run(data, args=[*args, "--format=csv", "--no-header"])
+        got = [[int(v) for v in line.split(b",")[:4]]
+               for line in result.stdout.splitlines()]
+        self.assertEqual((got, result.stderr, result.returncode),
+                         (pairs, b"", 0), "%s %s\n%r" % (note, args, data))
+
+    def delimited(self, rng, fmt):
+        pairs = self.pairs(rng)
+        separator = "\t" if fmt == "tsv" else rng.choice([",", ";", "\t", "|"])
+        extras = rng.randint(0, 3)
+        order = list(range(4 + extras))
+        rng.shuffle(order)
+        header = rng.random() < 0.75
+        by_name = header and rng.random() < 0.3
+        names = []
+        for column in range(4 + extras):
+            if column < 4:
+                name = ("Start " if column < 2 else "End ") + "XY"[column % 2] \
+                    if by_name else self.PAIR[column]
+                name = "".join(c.upper() if rng.random() < 0.5 else c
+                               for c in name)
+            else:
+                name = rng.choice(["id", "Name", "2024", "note, full", "x"]) + \
+                    str(column)
+            names.append(name)
+        line_end = rng.choice(["\n", "\r\n"])
+
+        def field(text, is_number):
+            special = any(c in text for c in ",;\t|\"\n ") or text == ""
+            if special or rng.random() < 0.2:
+                return '"' + text.replace('"', '""') + '"'
+            return text
+
+        rows = []
+        if fmt == "csv" and rng.random() < 0.2:
+            rows.append("sep=" + separator)
+        if header:
+            rows.append(separator.join(field(names[c], False) for c in order))
+        for pair in pairs:
+            values = [self.number_text(rng, v, False) for v in pair] + [
+                rng.choice(self.TEXTS) for _ in range(extras)]
+            rows.append(separator.join(field(values[c], True) for c in order))
+            if rng.random() < 0.05:
+                rows.append(separator * (3 + extras))  # an empty row
+        args = ["--input=" + fmt]
+        if by_name:
+            args.append("--columns=" + ",".join(names[:4]).replace("X", "x"))
+        elif not header and (extras or order[:4] != [0, 1, 2, 3]):
+            args.append("--columns=" + ",".join(
+                str(order.index(c) + 1) for c in range(4)))
+        if fmt == "csv" and rng.random() < 0.2:
+            args.append("--separator=" + ("tab" if separator == "\t"
+                                          else separator))
+        return (line_end.join(rows) + line_end).encode(), args, pairs
+
+    def json_records(self, rng):
+        pairs = self.pairs(rng)
+        objects = []
+        for pair in pairs:
+            members = [(("X" if rng.random() < 0.2 else "x") + n[1:]
+                        if n[0] == "x" else n, v)
+                       for n, v in zip(self.PAIR, pair)]
+            members += [("name", rng.choice(self.TEXTS)), ("tags", [1, {"x1": 9}]),
+                        ("none", None)][:rng.randint(0, 3)]
+            rng.shuffle(members)
+            objects.append(members)
+
+        def dump(members, indent):
+            text = "{" + ", ".join(
+                json.dumps(n) + ": " + (self.number_text(rng, v, True)
+                                        if isinstance(v, int) else json.dumps(v))
+                for n, v in members) + "}"
+            return json.dumps(json.loads(text), indent=indent) \
+                if indent and "e" not in text.lower().replace("none", "") \
+                else text
+
+        layout = rng.choice(["lines", "array", "pretty array", "pretty",
+                             "several on a line"])
+        if layout == "lines":
+            text = "".join(dump(o, None) + "\n" for o in objects)
+        elif layout == "array":
+            text = "[" + ",\n ".join(dump(o, None) for o in objects) + "]\n"
+        elif layout == "pretty array":
+            text = "[\n" + ",\n".join(dump(o, 2) for o in objects) + "\n]\n"
+        elif layout == "pretty":
+            text = "".join(dump(o, 2) + "\n" for o in objects)
+        else:
+            text = " ".join(dump(o, None) for o in objects) + "\n"
+        return text.encode(), ["--input=" + rng.choice(["json", "jsonl"])], pairs
+
+    def test_every_layout_gives_the_pairs_written(self):
+        rng = random.Random(47)
+        for trial in range(15 if UNDER_WINE else 120):
+            fmt = ["csv", "tsv", "json", "lines"][trial % 4]
+            if fmt == "json":
+                data, args, pairs = self.json_records(rng)
+            elif fmt == "lines":
+                pairs = self.pairs(rng)
+                data = b"".join(
+                    rng.choice([b" ", b"\t", b"  "]).join(
+                        str(v).encode() for v in pair) + b"\n"
+                    for pair in pairs)
+                args = ["--input=lines"]
+            else:
+                data, args, pairs = self.delimited(rng, fmt)
+            self.check(data, args, pairs, "trial %d" % trial)
+
+    def test_every_output_format_reads_back(self):
+        # What each output format writes, read back by its reader, with the
+        # seven columns and the header.
+        rng = random.Random(7)
+        pairs = self.pairs(rng) + self.pairs(rng)
+        words = b"".join(b" ".join(str(v).encode() for v in p) + b"\n"
+                         for p in pairs)
+        for fmt in ["tsv", "csv", "json"]:
+            with self.subTest(fmt):
+                written = run(words, args=["--format=" + fmt]).stdout
+                self.check(written, ["--input=" + fmt], pairs, fmt)
 
 
 class RecordInputTest(unittest.TestCase):
