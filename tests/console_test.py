@@ -1412,6 +1412,32 @@ class RecordLayoutTest(unittest.TestCase):
                 self.check(written, ["--input=" + fmt], pairs, fmt)
 
 
+class RecordFixturesTest(unittest.TestCase):
+    """Files that real tools wrote (scripts/record-fixtures: sqlite3, Miller,
+    jq, Python's csv and json), each read as its manifest says: every one
+    holds the same four pairs, and gives them with no error line."""
+
+    PAIRS = [[3, 4, 6, 2], [0, 0, 3, 5], [-7, 1, -7, 1],
+             [2147483647, -2147483648, 0, 0]]
+
+    def test_files_of_real_tools(self):
+        folder = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                              "fixtures", "records")
+        with open(os.path.join(folder, "MANIFEST"), encoding="utf-8") as f:
+            manifest = [line.rstrip("\n").split("\t") for line in f]
+        self.assertGreaterEqual(len(manifest), 14)
+        for name, args in manifest:
+            with self.subTest(name):
+                with open(os.path.join(folder, name), "rb") as f:
+                    data = f.read()
+                result = run(data, args=[*args.split(), "--format=csv",
+                                         "--no-header"])
+                got = [[int(v) for v in line.split(b",")[:4]]
+                       for line in result.stdout.splitlines()]
+                self.assertEqual((got, result.stderr, result.returncode),
+                                 (self.PAIRS, b"", 0))
+
+
 class RecordInputTest(unittest.TestCase):
     """--input reads a record at a time: a record gives one pair or one
     error line and costs nothing else. Each row is read through a pipe and

@@ -66,6 +66,26 @@ class InstallTest(unittest.TestCase):
         ])
 
 
+class RecordFixturesMadeTest(unittest.TestCase):
+    """The files of real tools under tests/fixtures/records are what
+    scripts/record-fixtures makes with the tools today: none was written
+    by hand."""
+
+    def test_fixtures_remade(self):
+        folder = os.path.join(ROOT, "tests", "fixtures", "records")
+        with tempfile.TemporaryDirectory() as remade:
+            result = run([os.path.join(ROOT, "scripts", "record-fixtures"),
+                          remade])
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
+            self.assertEqual(sorted(os.listdir(remade)),
+                             sorted(os.listdir(folder)))
+            for name in os.listdir(folder):
+                with self.subTest(name):
+                    with open(os.path.join(folder, name), "rb") as f, \
+                            open(os.path.join(remade, name), "rb") as g:
+                        self.assertEqual(f.read(), g.read())
+
+
 class GeneratedTablesTest(unittest.TestCase):
     """The character tables are what their script makes from Unicode's data
     today: none was edited by hand or left behind by the data."""
