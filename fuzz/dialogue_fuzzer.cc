@@ -204,7 +204,9 @@ void check_formats(const Choices& c, const Run& r, bool every_format) {
 // their values as an independent reading of the records has them.
 void check_input(const Choices& c, InputFormat input) {
   const Run dialogue = run(c, Records{}, true, SIZE_MAX, {}, input);
-  expect::check_any(dialogue.out, dialogue.err, dialogue.status, c.style);
+  std::string text;
+  for (const std::string_view part : c.parts) text += part;
+  expect::check_any(dialogue.out, dialogue.err, dialogue.status, c.style, text);
   const Run general = run(c, Records{}, false, SIZE_MAX, {}, input);
   check(general.out == dialogue.out, "fast lane output differs (records)",
         dialogue.out);

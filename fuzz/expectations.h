@@ -137,8 +137,11 @@ struct Style {
 // agree with their points, the closing line feed, the error lines (safe to
 // show, placed on a line of the input unless typed at a terminal), and the
 // exit status.
+// `input` (for records) is what was read: a header's field names, which
+// error lines start with at a terminal, may look like a place when the
+// input has the source's name in it (written with quotes, maybe).
 inline void check_any(std::string_view out, std::string_view err, int status,
-                      const Style& style) {
+                      const Style& style, std::string_view input = {}) {
   std::string_view s = out;
   bool first_report = true;
   bool inside = false;
@@ -206,8 +209,12 @@ inline void check_any(std::string_view out, std::string_view err, int status,
                           (take(after, ": ") ||
                            (take(after, ":") && take_integer(after, column) &&
                             column >= 1 && take(after, ": ")));
-      check(placed != style.terminal, "error line placed wrongly", line);
-      if (placed) {
+      const bool named_by_header =
+          style.terminal && placed &&
+          input.find("(standard input)") != std::string_view::npos;
+      check(placed != style.terminal || named_by_header,
+            "error line placed wrongly", line);
+      if (placed && !named_by_header) {
         check(number >= 1 && number <= style.lines, "line out of range", line);
       } else if (!style.terminal) {
         check(false, "malformed place", line);

@@ -72,7 +72,10 @@ RecordRead DelimitedReader::read(Input& in) {
         case PairColumns::kHeader:
           continue;
         case PairColumns::kRefused:
-          refused_ = true;
+          // Typed at a terminal, the line alone is refused: the next one
+          // may be a header again.
+          refused_ = !lines_.source()->terminal;
+          first_ = !refused_;
           return rejected(columns_.refusal(), lines_.where(in));
       }
     }

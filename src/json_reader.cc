@@ -71,8 +71,26 @@ struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
   bool Key(const char* text, rapidjson::SizeType length, bool) {
     pending = -1;
     if (depth != 1) return true;
+    // As a header's names are matched: any case, blanks around ignored.
+    // The names are kept without blanks and in lower case; a key is put so
+    // once, and most are told apart by their length at once.
+    std::string_view key(text, length);
+    if (!key.empty() &&
+        (is_field_blank(key.front()) || is_field_blank(key.back()))) {
+      key = trimmed(key);
+    }
+    char lowered[16];
+    if (key.size() > sizeof lowered) return true;  // no name is that long
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      const char c = key[i];
+      lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
     for (int k = 0; k < 4; ++k) {
-      if (::names({text, length}, names[k])) pending = k;
+      const std::string& name = names[k];
+      if (name.size() != key.size()) continue;
+      std::size_t i = 0;
+      while (i < key.size() && lowered[i] == name[i]) ++i;
+      if (i == key.size()) pending = k;
     }
     return true;
   }
@@ -90,9 +108,12 @@ struct JsonReader::Parser {
   rapidjson::Reader reader;
   std::string line;  // the line being parsed, changed in place
 
+  std::string lowered[4];  // the pair's members, in lower case
+
   // Fills `values` and returns true, or sets `problem` and returns false: a
   // syntax error, no object, a member missing, or a member that is not a
-  // JSON number whose value is a whole number in the range.
+  // JSON number whose value is a whole number in the range. `names` are the
+  // pair's members as error lines name them.
   bool parse(std::string_view text, const std::string (&names)[4],
              int32_t (&values)[4], RecordProblem& problem);
 };
@@ -100,9 +121,15 @@ struct JsonReader::Parser {
 JsonReader::JsonReader(const RecordOptions& options)
     : parser_(std::make_unique<Parser>()) {
   for (int k = 0; k < 4; ++k) {
-    names_[k] = options.columns.kind == ColumnChoice::kNames
-                    ? options.columns.names[k]
-                    : std::string(kPairNames[k]);
+    names_[k] = trimmed(options.columns.kind == ColumnChoice::kNames
+                            ? std::string_view(options.columns.names[k])
+                            : kPairNames[k]);
+    // Matched in lower case (see Handler::Key), and named in error lines
+    // as given.
+    parser_->lowered[k] = names_[k];
+    for (char& c : parser_->lowered[k]) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
   }
 }
 JsonReader::~JsonReader() = default;
@@ -216,7 +243,6 @@ bool JsonReader::take_line(Input& in) {
   have_line_ = false;
   if (!lines_.take(in)) return false;
   line_new_source_ |= lines_.new_source();
-  where_ = lines_.where(in);
   if (lines_.too_long()) {
     pending_.push_back(lines_.too_long_record(in));
     return true;
@@ -258,10 +284,14 @@ RecordRead JsonReader::read(Input& in) {
       std::size_t last = line_.size();
       while (is_json_blank(line_[last - 1])) --last;
       if (line_[0] == '{' && line_[last - 1] == '}') {
-        RecordRead read = parsed(line_, where_, 0);
-        if (read.status == RecordRead::kPair ||
-            !std::holds_alternative<problem::JsonSyntax>(read.problem)) {
+        RecordRead read = parsed(line_, {}, 0);
+        if (read.status == RecordRead::kPair) {
           pos_ = line_.size();
+          return read;
+        }
+        if (!std::holds_alternative<problem::JsonSyntax>(read.problem)) {
+          pos_ = line_.size();
+          read.where = lines_.where(in);
           return read;
         }
         // Not one value: read as a stream below.
@@ -275,7 +305,7 @@ RecordRead JsonReader::read(Input& in) {
     }
     if (!in_array_ && c == '[' && holds_records(line_, pos_)) {
       in_array_ = true;
-      array_where_ = where_;
+      array_where_ = lines_.where(in);
       array_column_ = static_cast<long>(pos_) + 1;
       ++pos_;
       continue;
@@ -287,7 +317,7 @@ RecordRead JsonReader::read(Input& in) {
 // The record of the value that starts at `pos_` in the line: read to its
 // end, over lines if it goes on, and parsed.
 RecordRead JsonReader::value(Input& in) {
-  const Location start = where_;
+  const Location start = lines_.where(in);
   const std::size_t from = pos_;
   ValueScan scan;
   const bool container = line_[from] == '{' || line_[from] == '[';
@@ -310,7 +340,7 @@ RecordRead JsonReader::value(Input& in) {
     if (text_.size() > RecordLines::kMaxRecord) {
       RecordRead read =
           rejected(problem::TooLong{RecordLines::kMaxRecord}, start);
-      skip_after(in, read, start, where_.line);
+      skip_after(in, read, start, lines_.where(in).line);
       return read;
     }
     if (!take_line(in) || !have_line_ || line_new_source_) break;
@@ -338,7 +368,7 @@ RecordRead JsonReader::value(Input& in) {
   if (anew) {
     auto& syntax = std::get<problem::JsonSyntax>(read.problem);
     syntax.first_line = start.line;
-    syntax.last_line = where_.line - 1;
+    syntax.last_line = lines_.where(in).line - 1;
   } else {
     skip_after(in, read, start,
                start.line + std::count(text_.begin(), text_.end(), '\n'));
@@ -364,7 +394,7 @@ void JsonReader::skip_after(Input& in, RecordRead& error, const Location& start,
           pos_ = first;
           break;
         }
-        last = where_.line;
+        last = lines_.where(in).line;
         pos_ = line_.size();
       }
     }
@@ -420,7 +450,7 @@ bool JsonReader::Parser::parse(std::string_view text,
   rapidjson::ParseResult result;
   for (;;) {
     handler = Handler();
-    handler.names = names;
+    handler.names = lowered;
     if (patched.empty()) {
       line.assign(text);
     } else {

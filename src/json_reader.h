@@ -46,7 +46,6 @@ class JsonReader : public RecordReader {
   std::string_view line_;  // the line being read
   std::size_t pos_ = 0;    // where reading goes on in it
   bool have_line_ = false;
-  Location where_;                // of the line
   bool line_new_source_ = false;  // a source began: its arrays are new
   // Inside a top-level array, begun where `array_where_` and
   // `array_column_` say: its elements are the records.
