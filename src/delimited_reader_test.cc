@@ -250,4 +250,18 @@ TEST(DelimitedReaderTest, ColumnsChosen) {
                 {{{"7 3 4 x 6 2\n"}, {"3,4,6,2"}}});
 }
 
+// Typed at a terminal, a header that does not say where the pair is costs
+// its line alone: the next line typed is read as a first record again.
+TEST(DelimitedReaderTest, RefusedHeaderTypedAtATerminal) {
+  auto reader = make();
+  EXPECT_EQ(
+      read_records(*reader, {"id,a,b,c,d\nx1,y1,x2,y2,id\n3,4,6,2,7\n"},
+                   1 << 20, 1 << 16, true),
+      (std::vector<std::string>{
+          "the header names no x1, y1, x2 and y2 and has 5 columns, not 4 "
+          "(\"id\", \"a\", \"b\", \"c\", \"d\"): say which are the pair "
+          "with --columns=A,B,C,D; the line is skipped",
+          "3,4,6,2"}));
+}
+
 }  // namespace

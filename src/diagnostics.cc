@@ -201,7 +201,11 @@ std::string record_rejected_message(const RecordRead& read, ErrorStyle style) {
       text += column_list(*p, style);
       text += ")";
     }
-    skipped = "; none of its records is read";
+    // Typed at a terminal the line alone is refused (see
+    // DelimitedReader::read).
+    const bool typed =
+        read.where.source != nullptr && read.where.source->terminal;
+    skipped = typed ? "; the line is skipped" : "; none of its records is read";
   } else if (const auto* p =
                  std::get_if<problem::UnclosedArray>(&read.problem)) {
     text = place(read.where, p->column, style);

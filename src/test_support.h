@@ -94,11 +94,13 @@ inline WriteFn string_writer(std::string& text) {
 // its error line's text.
 inline std::vector<std::string> read_records(
     RecordReader& reader, const std::vector<std::string>& sources,
-    std::size_t piece = 1 << 20, std::size_t capacity = 1 << 16) {
+    std::size_t piece = 1 << 20, std::size_t capacity = 1 << 16,
+    bool terminal = false) {
   std::vector<Source> filtered_sources;
   for (std::size_t k = 0; k < sources.size(); ++k) {
     Source source = memory_source(sources[k], piece);
     source.name = std::string(1, static_cast<char>('a' + k));
+    source.terminal = terminal;
     filtered_sources.push_back(filtered(std::move(source)));
   }
   Input in(std::move(filtered_sources), capacity);
