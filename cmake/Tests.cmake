@@ -88,8 +88,11 @@ if(NOT CMAKE_CROSSCOMPILING)
   set(suites console terminal bench_smoke docs completion examples)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   # Under Wine: the pipe suite, and Windows' own ways (cmd, Wine's console
-  # driven from tmux).
+  # driven from tmux, a pipe that carries both streams, made as cmd makes
+  # one on Windows).
   set(suites console windows)
+  add_executable(both_streams_pipe tests/windows/both_streams_pipe.cc)
+  target_link_options(both_streams_pipe PRIVATE -municode)
 else()
   set(suites console terminal)
 endif()

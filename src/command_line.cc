@@ -382,14 +382,23 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   return line;
 }
 
-// The key that ends typed input, and where the full documentation is: on
-// Windows, Ctrl-Z then Enter, and the README shipped beside the program
-// (Windows has no man).
+// How typed input ends, how the help is asked for, and where the full
+// documentation is: on Windows, a Ctrl-Z typed anywhere on a line ends the
+// input once Enter sends the line (the console's own rule: what came
+// before it is read), /? is the help too, and the README is shipped beside
+// the program (Windows has no man); a file's Ctrl-Z at its very end is its
+// end-of-file mark.
 #ifdef _WIN32
-#define GRID_DISTANCE_END_KEY "Ctrl-Z then Enter"
+#define GRID_DISTANCE_END_KEY                                               \
+  "Ctrl-Z then Enter; a\nCtrl-Z typed after text on a line ends the input " \
+  "after that text."
+#define GRID_DISTANCE_HELP_OPTION \
+  "  -h, --help, /?       display this help and exit"
 #define GRID_DISTANCE_DOCUMENTATION "README.txt, beside grid-distance.exe"
 #else
-#define GRID_DISTANCE_END_KEY "Ctrl-D"
+#define GRID_DISTANCE_END_KEY "Ctrl-D typed at the start\nof a line."
+#define GRID_DISTANCE_HELP_OPTION \
+  "  -h, --help           display this help and exit"
 #define GRID_DISTANCE_DOCUMENTATION "man grid-distance"
 #endif
 
@@ -426,9 +435,7 @@ sign of the next number (5-3 is 5 and -3); a word that goes on into
 anything else (4.5, 4e2, 4,5) is no number, and none of it is taken. Each
 pair is four coordinates, x and y of the first point and then of the
 second, separated by white space across any number of lines. The input
-ends at the end of the last FILE, or with )" GRID_DISTANCE_END_KEY
-                     R"( typed at the start
-of a line.
+ends at the end of the last FILE, or with )" GRID_DISTANCE_END_KEY R"(
 
 With no FILE, or when FILE is -, read standard input. Several FILEs are read
 in order as one stream, as if joined by cat; the end of each ends a line.
@@ -463,7 +470,7 @@ Options:
       --draw           picture each path under its report: A, B and the
                          king's steps between them on a grid that fits the
                          terminal (dialogue only)
-  -h, --help           display this help and exit
+)" GRID_DISTANCE_HELP_OPTION R"(
       --version        output version information and exit
 
 )") + input_formats_help() +

@@ -127,6 +127,16 @@ std::string kernels_here() {
   return list;
 }
 
+// A source as its platform's files end: on Windows a Ctrl-Z byte at the
+// very end is the end-of-file mark, not text (typed input keeps its own
+// Ctrl-Z rule).
+Source file_like(Source source) {
+#ifdef _WIN32
+  if (!source.terminal) return drop_final_control_z(std::move(source));
+#endif
+  return source;
+}
+
 // Writes the help or version text; a failed write is an error, as with
 // other tools.
 int write_text(Output& err, const std::string& text) {
@@ -143,9 +153,14 @@ int write_text(Output& err, const std::string& text) {
 int run_program(const std::vector<std::string>& arguments) {
   occupy_closed_standard_descriptors();
   CommandLine line = parse_command_line(arguments);
+  // A source that is the output file itself is not read (as cat does):
+  // it would read back what the program writes to it, without end.
+  const std::optional<FileId> output = regular_file_id(STDOUT_FILENO);
 #ifdef _WIN32
-  // Windows' shells leave wildcards to the program.
-  line.operands = windows_system::expand_wildcards(line.operands);
+  // Windows' shells leave wildcards to the program; one never names the
+  // output file.
+  line.operands = windows_system::expand_wildcards(line.operands, output);
+  windows_system::end_on_control_c();
 #endif
   // Error lines go out a block at a time (the dialogue flushes them before
   // every read that may wait).
@@ -175,26 +190,33 @@ int run_program(const std::vector<std::string>& arguments) {
       break;
   }
 
-  // A source that is the output file itself is not read (as cat does):
-  // it would read back what the program writes to it, without end.
-  const std::optional<FileId> output = regular_file_id(STDOUT_FILENO);
   const bool input_is_output =
       output && regular_file_id(STDIN_FILENO) == output;
   // Each source's bytes pass through the filters (UTF-16, byte-order mark,
   // line ends, binary files) on their way to the reader.
   std::vector<Source> sources;
   for (const std::string& operand : line.operands) {
-    if (operand != "-") {
-      sources.push_back(filtered(file_source(operand, output)));
-    } else if (input_is_output) {
-      sources.push_back(refused_as_output(standard_input()));
-    } else {
-      sources.push_back(filtered(standard_input()));
+    if (operand == "-") {
+      sources.push_back(input_is_output
+                            ? refused_as_output(standard_input())
+                            : filtered(file_like(standard_input())));
+      continue;
     }
+#ifdef _WIN32
+    // The console named as a file is read as typed input is.
+    if (windows_system::names_console(operand)) {
+      if (std::optional<Source> console =
+              windows_system::console_operand(operand)) {
+        sources.push_back(filtered(std::move(*console)));
+        continue;
+      }
+    }
+#endif
+    sources.push_back(filtered(file_like(file_source(operand, output))));
   }
   if (sources.empty()) {
     sources.push_back(input_is_output ? refused_as_output(standard_input())
-                                      : filtered(standard_input()));
+                                      : filtered(file_like(standard_input())));
   }
   // Blocks of the output's largest piece, for the same reason.
   Input in(std::move(sources), kMaxPiece);

@@ -202,6 +202,60 @@ class Utf8MarkDropper {
   bool started_ = false;
 };
 
+// Holds back a Ctrl-Z byte that ends a read, with a line end after it:
+// given out before the next bytes when more come, dropped at the end.
+class ControlZDropper {
+ public:
+  explicit ControlZDropper(ReadFn read) : up_(std::move(read)) {}
+
+  long read(char* buffer, std::size_t capacity) {
+    if (capacity <= kMostHeld) return up_.read(buffer, capacity);
+    for (;;) {
+      const std::size_t kept = held_.size();
+      const long n = up_.read(buffer + kept, capacity - kept);
+      if (n == 0) {
+        held_.clear();  // the file's end-of-file byte
+        return 0;
+      }
+      std::memcpy(buffer, held_.data(), kept);
+      held_.clear();
+      if (n < 0) {
+        if (kept == 0) return n;
+        up_.hold(n);  // what was held goes out before the failure
+        return static_cast<long>(kept);
+      }
+      auto total = static_cast<std::size_t>(n) + kept;
+      const std::size_t tail = control_z_tail(std::string_view(buffer, total));
+      held_.assign(buffer + total - tail, tail);
+      total -= tail;
+      if (total > 0) return static_cast<long>(total);
+    }
+  }
+
+  bool ready(const Ready& before) const {
+    return up_.holding() || ready_before(before);
+  }
+
+ private:
+  static constexpr std::size_t kMostHeld = 3;  // Ctrl-Z, CR, LF
+
+  // How many of the last bytes of `text` could end the file as Ctrl-Z does:
+  // the byte, and an optional line end after it.
+  static std::size_t control_z_tail(std::string_view text) {
+    for (const std::string_view tail :
+         {"\x1a\r\n", "\x1a\n", "\x1a\r", "\x1a"}) {
+      if (text.size() >= tail.size() &&
+          text.substr(text.size() - tail.size()) == tail) {
+        return tail.size();
+      }
+    }
+    return 0;
+  }
+
+  Upstream up_;
+  std::string held_;
+};
+
 class LineEnder {
  public:
   explicit LineEnder(ReadFn read) : up_(std::move(read)) {}
@@ -297,6 +351,11 @@ Source decode_utf16(Source source) {
 
 Source drop_utf8_mark(Source source) {
   auto filter = std::make_shared<Utf8MarkDropper>(std::move(source.read));
+  return wrapped(std::move(source), filter);
+}
+
+Source drop_final_control_z(Source source) {
+  auto filter = std::make_shared<ControlZDropper>(std::move(source.read));
   return wrapped(std::move(source), filter);
 }
 

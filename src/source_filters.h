@@ -26,6 +26,12 @@ Source drop_utf8_mark(Source source);
 // that nothing read from it runs on into the next source.
 Source end_lines(Source source);
 
+// A Ctrl-Z byte (0x1A) that is the last of the source, or followed by
+// nothing but a line end, is dropped: Windows' end-of-file mark, which
+// cmd's `copy a+b` writes and its `type` stops at. Anywhere else it is
+// text. The program applies it to files on Windows only.
+Source drop_final_control_z(Source source);
+
 // A source whose first read holds a NUL byte (after the filters before it)
 // is a binary file, not text: that read fails with kBinaryFile (the
 // source's failure is reported, and the next source read), and the source

@@ -77,6 +77,27 @@ TEST(SourceFiltersTest, LineEnds) {
                           });
 }
 
+// Windows' end-of-file byte, as `copy a+b` leaves it: dropped at the very
+// end (a line end after it too), text anywhere else.
+TEST(SourceFiltersTest, FinalControlZDropped) {
+  check_filter(drop_final_control_z, {
+                                         {"3 4 6 2\r\n\x1a", "3 4 6 2\r\n"},
+                                         {"3 4 6 2\x1a", "3 4 6 2"},
+                                         {"3 4\x1a\r\n", "3 4"},
+                                         {"3 4\x1a\n", "3 4"},
+                                         {"\x1a", ""},
+                                         {"\x1a\x1a", "\x1a"},
+                                         {"a\x1a\nb\n", "a\x1a\nb\n"},
+                                         {"a\x1a\r\nb", "a\x1a\r\nb"},
+                                         {"a\x1a"
+                                          "b",
+                                          "a\x1a"
+                                          "b"},
+                                         {"\x1a\r\n\r\n", "\x1a\r\n\r\n"},
+                                         {"", ""},
+                                     });
+}
+
 // UTF-16 in both byte orders: a BMP character, a pair of surrogates, an
 // unpaired surrogate (its generalised UTF-8 bytes) and an odd last byte.
 TEST(SourceFiltersTest, Utf16Decoded) {

@@ -20,10 +20,15 @@ namespace windows_system {
 std::vector<std::string> arguments(int argc, wchar_t* argv[]);
 
 // File operands with the wildcards * and ? in their last part replaced by
-// the names of the files they match, in name order (ignoring case), as
-// Windows' own tools do; a pattern that matches nothing stays as it is, to
-// be reported as a missing file. Other operands stay as they are.
-std::vector<std::string> expand_wildcards(const std::vector<std::string>& in);
+// the names of the files they match, in the order of `dir /on` (the user's
+// locale's collation, case ignored: accented letters among the others); a
+// pattern that matches nothing stays as it is, to be reported as a missing
+// file. A file found that is `output` is left out, as if the pattern had
+// not matched it: cmd makes the file of `> out.csv` before the program
+// starts, and *.csv would read it back. Other operands stay as they are.
+std::vector<std::string> expand_wildcards(
+    const std::vector<std::string>& in,
+    std::optional<FileId> output = std::nullopt);
 
 // Opens the file named `path` (UTF-8) for reading bytes as they are; -1
 // with errno set on failure (ENOENT for a pattern that matched nothing).
@@ -35,6 +40,18 @@ bool is_console(int fd);
 // Standard input at the console: typed text as UTF-8 (Ctrl-Z ends it).
 Source console_input();
 
+// Whether the operand `name` is the console's device (CON or CONIN$, any
+// case), which is read as typed input is.
+bool names_console(const std::string& name);
+// The console opened by its name, read as standard input is at a console;
+// nothing when the program has no console.
+std::optional<Source> console_operand(const std::string& name);
+
+// Makes Ctrl-C and Ctrl-Break end the program as Windows' default handler
+// does (exit status 0xC000013A), never taken for the end of the typed
+// input, which a console read interrupted by them looks like.
+void end_on_control_c();
+
 // Reads `fd`'s bytes as they are, without the C runtime's text mode (which
 // would end the input at a Ctrl-Z byte without a word).
 void read_bytes_as_they_are(int fd);
@@ -43,8 +60,9 @@ void read_bytes_as_they_are(int fd);
 // feed as CR LF; anything else gets the bytes as they are.
 WriteFn writer(int fd);
 
-// Whether two descriptors lead to one place: both the console, or one
-// disk file.
+// Whether two descriptors lead to one place: both the console, one object
+// (a pipe, a file: CompareObjectHandles, from Windows 10 on), or one disk
+// file.
 bool same_place(int a, int b);
 
 // Which disk file a descriptor leads to: volume serial number and file

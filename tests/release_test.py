@@ -9,6 +9,7 @@ import glob
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tarfile
@@ -142,6 +143,11 @@ class ReleaseTest(unittest.TestCase):
         dlls = {d.lower() for d in re.findall(r"DLL Name: (\S+)", dump)}
         self.assertTrue(dlls, dump[:2000])
         self.assertLessEqual(dlls, WINDOWS_DLLS)
+        # Its application manifest: long paths, and Windows 10 and later.
+        manifest = pe_manifest(program)
+        self.assertIn(b"<ws2:longPathAware>true</ws2:longPathAware>", manifest)
+        self.assertIn(b'<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>',
+                      manifest)
         prefix = os.path.join(self.scratch, "wine")
         env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
                    WINEDLLOVERRIDES="mscoree,mshtml=")
@@ -168,6 +174,47 @@ class ReleaseTest(unittest.TestCase):
             os.environ.update(saved)
             subprocess.run(["wineserver", "--kill"], env=env, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr[-3000:])
+
+
+def pe_manifest(path):
+    """The application manifest of a PE executable: resource 1 of type
+    RT_MANIFEST (24), read from the resource directory as the loader reads
+    it."""
+    with open(path, "rb") as f:
+        data = f.read()
+    u16 = lambda at: struct.unpack_from("<H", data, at)[0]
+    u32 = lambda at: struct.unpack_from("<I", data, at)[0]
+    pe = u32(0x3C)
+    assert data[pe:pe + 4] == b"PE\0\0"
+    sections, optional_size = u16(pe + 6), u16(pe + 20)
+    optional = pe + 24
+    assert u16(optional) == 0x20B  # PE32+
+    resources = u32(optional + 112 + 2 * 8)  # data directory 2
+    table = optional + optional_size
+
+    def offset(rva):
+        for k in range(sections):
+            at = table + 40 * k
+            start, size, raw = u32(at + 12), u32(at + 16), u32(at + 20)
+            if start <= rva < start + max(size, u32(at + 8)):
+                return raw + rva - start
+        raise AssertionError("address %#x in no section" % rva)
+
+    base = offset(resources)
+
+    def entry(directory, wanted):
+        count = u16(directory + 12) + u16(directory + 14)
+        for k in range(count):
+            at = directory + 16 + 8 * k
+            if wanted is None or u32(at) == wanted:
+                return u32(at + 4)
+        raise AssertionError("no resource %s" % wanted)
+
+    types = entry(base, 24)
+    names = entry(base + (types & 0x7FFFFFFF), 1)
+    language = entry(base + (names & 0x7FFFFFFF), None)
+    leaf = base + language
+    return data[offset(u32(leaf)):offset(u32(leaf)) + u32(leaf + 4)]
 
 
 if __name__ == "__main__":

@@ -102,6 +102,68 @@ class WindowsTest(unittest.TestCase):
                          pipe.P2 + pipe.EXAMPLE + pipe.P1 + b"\n")
         self.assertEqual(self.read("err.txt"), error)
 
+    def test_a_wildcard_never_matches_the_output(self):
+        # cmd makes results.csv before the program starts: *.csv must not
+        # read it back. Named literally, it is refused as ever.
+        self.file("a.csv", b"3 4 6 2\n")
+        self.file("b.csv", b"0 0 3 5\n")
+        self.cmd("grid-distance " + " ".join(CSV) +
+                 " *.csv > results.csv 2> err.txt")
+        self.assertEqual(self.read("err.txt"), b"")
+        self.assertEqual(self.read("results.csv"),
+                         b"3,4,6,2,3,2,3\n0,0,3,5,3,-5,5\n")
+        self.cmd("grid-distance " + " ".join(CSV) +
+                 " a.csv results.csv > results.csv 2> err.txt")
+        self.assertEqual(self.read("err.txt"),
+                         b"grid-distance: results.csv: input file is output file\n")
+
+    def test_wildcard_order_is_dir_order(self):
+        # The locale's collation with case ignored, as dir /on lists them:
+        # accented letters among the others.
+        for name, pair in [("z.txt", b"9"), ("\u00e4.txt", b"2"),
+                           ("B.txt", b"3"), ("\u00e9.txt", b"4"),
+                           ("a.txt", b"1"), ("\u00c4b.txt", b"5")]:
+            self.file(name, pair + b" 0 0 0\n")
+        result = self.run_here([*CSV, "*.txt"])
+        self.assertEqual([line.split(b",")[0] for line in
+                          result.stdout.splitlines()],
+                         [b"1", b"2", b"5", b"3", b"4", b"9"])
+
+    def test_copy_joined_files_end_at_their_control_z(self):
+        # cmd's copy a+b (ASCII mode) ends the file it writes with a Ctrl-Z
+        # byte, the end-of-file mark; anywhere else the byte is text.
+        self.file("a.txt", b"3 4 6 2\r\n")
+        self.file("b.txt", b"0 0 3 5\r\n")
+        self.cmd("copy a.txt+b.txt joined.txt")
+        with open(os.path.join(self.folder, "joined.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"3 4 6 2\r\n0 0 3 5\r\n\x1a")
+        self.file("inside.txt", b"3 4 6 2\x1a\n0 0 3 5\n")
+        for args, stdout, stderr, status in [
+                (["joined.txt"], b"3,4,6,2,3,2,3\n0,0,3,5,3,-5,5\n", b"", 0),
+                (["inside.txt"], b"0,0,3,5,3,-5,5\n",
+                 pipe.not_coordinate(b'"2\\x1a"', 1, b"inside.txt"), 1)]:
+            with self.subTest(args=args):
+                result = self.run_here([*CSV, *args])
+                self.assertEqual((result.stdout, result.stderr, result.returncode),
+                                 (stdout, stderr, status))
+
+    def test_both_streams_into_one_pipe(self):
+        # A pipe that carries standard output and error both, made as cmd
+        # makes the pipe of `2>&1 | more`: each error line starts a line of
+        # its own, as into a file.
+        self.file("bad.txt", b"1 2 x\n3 4 6 2\n")
+        helper = os.path.join(os.path.dirname(pipe.PROGRAM),
+                              "both_streams_pipe.exe")
+        result = pipe.run_command(
+            ["wine", helper, pipe.PROGRAM.replace("/", "\\") + " bad.txt"],
+            capture_output=True, env=UTF8, cwd=self.folder,
+            stdin=subprocess.DEVNULL)
+        error = pipe.not_coordinate(b'"x"', 1, b"bad.txt")
+        self.assertEqual(result.stdout,
+                         pipe.P1 + pipe.P2 + b"\n" + error + pipe.P1 + pipe.P2 +
+                         pipe.EXAMPLE + pipe.P1 + b"\n")
+        self.assertEqual(result.returncode, 1)
+
     def test_input_file_is_output_file(self):
         self.file("a.txt", b"3 4 6 2\n")
         self.file("out.txt", b"0 0 3 5\r\n")
@@ -144,6 +206,19 @@ class WineConsoleTest(unittest.TestCase):
         self.assertEqual(from_file.stderr, b"".join(
             pipe.not_coordinate(q.encode(), n + 1, more=1)
             for n, q in enumerate(quotes)))
+
+    def test_the_console_named_as_a_file(self):
+        # CON as an operand is read as typed input: UTF-16, with the
+        # reports and error lines of typed input (no place).
+        self.start(["CON"])
+        self.screen.enter("\u00e9 1 2 3")
+        self.screen.enter("\u22121 2 3 4")
+        self.screen.wait_for_lines(0, [
+            FIRST + " \u00e9 1 2 3",
+            pipe.not_coordinate('"\u00e9"'.encode(), None).decode().rstrip("\n"),
+            FIRST + " \u22121 2 3 4",
+            pipe.not_coordinate(b'"\\u22121"', None).decode().rstrip("\n"),
+            FIRST])
 
     def test_picture_fits_the_console_window(self):
         # 40 columns: the path 100 right and 7 down is drawn at 10 x 10
