@@ -23,6 +23,10 @@ alternating rounds:
   in-tsv      ... as tab-separated values: --input=tsv
   in-csv      ... as comma-separated values: --input=csv
   in-json     ... as JSON Lines: --input=json
+  own-csv     the program's own seven-column csv of the same pairs, read
+              back with --input=csv (and own-tsv likewise)
+  k-KERNEL    the program with each fast-lane kernel the processor runs,
+              forced (GRID_DISTANCE_KERNEL)
   mlr-tsv     Miller reading the same tsv (and likewise mlr-csv, mlr-json),
               writing the same records
 Each is measured as CPU time (user + sys of every process of the command,
@@ -306,6 +310,20 @@ def main():
             "cat-start": ["cat"],
         }
         commands.update({name: c for name, (c, _) in records_in.items()})
+        # The program's own seven-column records read back.
+        for fmt in ["csv", "tsv"]:
+            with open(path("pairs"), "rb") as i, \
+                    open(path("own." + fmt), "wb") as o:
+                subprocess.run([program, "--format=" + fmt], stdin=i,
+                               stdout=o, check=True)
+            records_in["own-" + fmt] = (as_records + ["--input=" + fmt],
+                                        "own." + fmt)
+            commands["own-" + fmt] = records_in["own-" + fmt][0]
+        # Each kernel the processor runs, forced, on the words.
+        used, here = kernels(program)
+        for kernel in here:
+            commands["k-" + kernel] = ["env", "GRID_DISTANCE_KERNEL=" + kernel,
+                                       program]
         # cat reads a copy of the report written just before the rounds: an
         # older file's pages may have left the cache, which moves the floor.
         shutil.copyfile(path("report"), path("fresh-report"))
@@ -372,7 +390,16 @@ def main():
                 ("Miller csv vs --input=csv (times slower)", "mlr-csv",
                  "in-csv"),
                 ("Miller json vs --input=json (times slower)", "mlr-json",
-                 "in-json")]:
+                 "in-json"),
+                ("--input=json vs --input=csv (aim: at most 2x)", "in-json",
+                 "in-csv"),
+                ("own seven-column csv vs --input=csv (aim: at most 1.5x)",
+                 "own-csv", "in-csv"),
+                ("own seven-column tsv vs --input=tsv (aim: at most 1.5x)",
+                 "own-tsv", "in-tsv")] + [
+                (f"{k} kernel vs avx2 (aim for avx512: at most 0.85x)",
+                 "k-" + k, "k-avx2") for k in here
+                if k != "avx2" and "avx2" in here]:
             print(f"{label}: CPU {ratio(a, b, cpu_m):.2f}x, "
                   f"wall {ratio(a, b, wall_m):.2f}x")
         # A neighbour's load only adds time: the fastest round of each is
@@ -399,7 +426,6 @@ def main():
         counted = min(args.cycles, args.counted_cycles)
         with open(path("input"), "rb") as i, open(path("counted"), "wb") as o:
             o.write(b"".join(i.read().splitlines(keepends=True)[:4 * counted]))
-        used, here = kernels(program)
         for kernel in [used] + [k for k in here if k != used]:
             try:
                 start_up = instructions([program], path("empty"), kernel)

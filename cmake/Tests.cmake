@@ -106,11 +106,12 @@ endforeach()
 # Every fast-lane kernel of the target, each forced in turn from the same
 # binaries: the unit tests and the fuzz corpus everywhere, the pipe suite
 # where it runs natively. A kernel the processor lacks fails its tests (the
-# program refuses it), so a machine without AVX2 cannot pass for one with.
+# program refuses it), so a machine without AVX2 cannot pass for one with;
+# but for AVX-512 (below).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   set(target_kernels sse2 portable)
   if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    list(PREPEND target_kernels avx2)
+    list(PREPEND target_kernels avx512 avx2)
   endif()
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
   set(target_kernels neon portable)
@@ -123,13 +124,22 @@ set_property(SOURCE src/lane_kernels_test.cc APPEND PROPERTY
              COMPILE_DEFINITIONS
              GRID_DISTANCE_TESTED_KERNELS="${tested_kernels}")
 foreach(kernel ${target_kernels})
-  add_test(NAME unit_${kernel} COMMAND unit_tests)
+  # AVX-512 is absent by design where the processor lacks it (unlike AVX2,
+  # which every x86-64 machine this is tested on has): there its tests say
+  # so and pass.
+  set(launch)
+  if(kernel STREQUAL "avx512")
+    set(launch ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/kernel_or_skip.py
+        ${kernel} $<TARGET_FILE:grid-distance> --)
+  endif()
+  add_test(NAME unit_${kernel} COMMAND ${launch} $<TARGET_FILE:unit_tests>)
   add_test(NAME fuzz_corpus_replay_${kernel}
-           COMMAND fuzz_replay ${CMAKE_SOURCE_DIR}/fuzz/corpus)
+           COMMAND ${launch} $<TARGET_FILE:fuzz_replay>
+                   ${CMAKE_SOURCE_DIR}/fuzz/corpus)
   set(kernel_tests unit_${kernel} fuzz_corpus_replay_${kernel})
   if(NOT CMAKE_CROSSCOMPILING)
     add_test(NAME console_${kernel}
-             COMMAND ${Python3_EXECUTABLE} -m unittest console_test
+             COMMAND ${launch} ${Python3_EXECUTABLE} -m unittest console_test
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/tests)
     set_tests_properties(console_${kernel} PROPERTIES ENVIRONMENT
                          "${console_env};GRID_DISTANCE_KERNEL=${kernel}")

@@ -30,8 +30,24 @@ bool avx2_runs() {
 }
 #endif
 
+#if GRID_DISTANCE_HAVE_AVX512_LANE
+// AVX-512's foundation and its byte and word instructions (BW), and the
+// system's saving of the 512-bit registers and the mask registers: GCC's
+// and clang's check asks both (cpuid, and xgetbv's ZMM and opmask state),
+// and the bit-manipulation sets as for AVX2.
+bool avx512_runs() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2");
+}
+#endif
+
 // Every lane of this build, the best first; the portable one runs anywhere.
 constexpr Lane kLanes[] = {
+#if GRID_DISTANCE_HAVE_AVX512_LANE
+    {"avx512", avx512_runs, lanes::avx512},
+#endif
 #if GRID_DISTANCE_HAVE_AVX2_LANE
     {"avx2", avx2_runs, lanes::avx2},
 #endif

@@ -64,8 +64,8 @@ Stop run(const char* in, const char* in_end, char* out, char* out_end,
          Format format, Layout layout = {});
 
 // The lane's kernels (lane_kernels.h) that this build holds, the best
-// first, as the one table of lanes in fast_lane.cc lists them (avx2 and
-// sse2 on x86-64, neon on AArch64, portable everywhere); the test suites
+// first, as the one table of lanes in fast_lane.cc lists them (avx512, avx2
+// and sse2 on x86-64, neon on AArch64, portable everywhere); the test suites
 // check that they test each.
 std::vector<std::string_view> kernels_built();
 // Those of kernels_built() that this processor and its system run. The best
@@ -87,6 +87,8 @@ const char* kernel_refused();
 // stack alignment GCC does not keep for 32-byte spills.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 #define GRID_DISTANCE_HAVE_AVX2_LANE 1
+// The AVX-512 lane likewise, where AVX2's is (it shares AVX2's digits).
+#define GRID_DISTANCE_HAVE_AVX512_LANE 1
 #endif
 namespace lanes {
 Stop portable(const char* in, const char* in_end, char* out, char* out_end,
@@ -95,6 +97,13 @@ Stop sse2(const char* in, const char* in_end, char* out, char* out_end,
           Format format, Layout layout);
 Stop neon(const char* in, const char* in_end, char* out, char* out_end,
           Format format, Layout layout);
+#if GRID_DISTANCE_HAVE_AVX512_LANE
+Stop avx512(const char* in, const char* in_end, char* out, char* out_end,
+            Format format, Layout layout);
+// The AVX-512 kernel's classes and masks of a window, for their tests.
+kernels::Classes avx512_classify(const char* p);
+uint64_t avx512_bytes_equal(const char* p, char c);
+#endif
 #if GRID_DISTANCE_HAVE_AVX2_LANE
 Stop avx2(const char* in, const char* in_end, char* out, char* out_end,
           Format format, Layout layout);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -67,6 +68,26 @@ std::vector<Kernel> all_kernels() {
                          .first;
                    },
                    false, kernels::sse2::eight_digits});
+  }
+#endif
+#if GRID_DISTANCE_HAVE_AVX512_LANE
+  // Its classes and masks its own, its digits AVX2's.
+  if (runs("avx512")) {
+    all.push_back({"avx512",
+                   [](const char* p) {
+                     return fast_lane::lanes::avx512_classify(p).spaces;
+                   },
+                   fast_lane::lanes::avx512_bytes_equal,
+                   [](const char* end, unsigned count) {
+                     return fast_lane::lanes::avx2_digits_pair(end, count, end,
+                                                               count)
+                         .first;
+                   },
+                   false, kernels::sse2::eight_digits});
+  } else {
+    std::printf(
+        "avx512: this processor does not run AVX-512 (F and BW), "
+        "so its kernel is not tested here\n");
   }
 #endif
   return all;
@@ -184,34 +205,50 @@ TEST(LaneKernelsTest, WhiteSpaceIsEveryBlankTabToReturn) {
 }
 
 #if GRID_DISTANCE_HAVE_AVX2_LANE
-// Windows with every byte value at every place: the AVX2 kernel's classes
-// are the bytes that are white space, minus signs, and neither white
-// space, digits nor minus signs.
-TEST(LaneKernelsTest, Avx2ClassesAreByteByByte) {
-  if (!runs("avx2")) GTEST_SKIP() << "this processor does not run AVX2";
+// Windows with every byte value at every place: the classes of a kernel
+// that classifies are the bytes that are white space, minus signs, and
+// neither white space, digits nor minus signs.
+void check_classes(kernels::Classes (*classify)(const char*)) {
   std::mt19937 random(20261217);
   std::vector<std::string> windows = {std::string(kWidth, '-'),
                                       std::string(kWidth, '0')};
   for (int k = 0; k < 12; ++k) windows.push_back(random_text(random, kWidth));
-  with_every_byte_at_every_place(windows, [&](const std::string& window,
-                                              std::size_t at, int b) {
-    kernels::Classes expected{};
-    for (std::size_t i = 0; i < kWidth; ++i) {
-      const auto c = static_cast<unsigned char>(window[i]);
-      const uint64_t bit = uint64_t{1} << i;
-      const bool space = c == ' ' || (c >= '\t' && c <= '\r');
-      const bool digit = c >= '0' && c <= '9';
-      if (space) expected.spaces |= bit;
-      if (c == '-') expected.minus |= bit;
-      if (!space && !digit && c != '-') expected.others |= bit;
-    }
-    const kernels::Classes got = fast_lane::lanes::avx2_classify(window.data());
-    ASSERT_EQ(got.spaces, expected.spaces) << "byte " << b << " at " << at;
-    ASSERT_EQ(got.minus, expected.minus) << "byte " << b << " at " << at;
-    ASSERT_EQ(got.others, expected.others) << "byte " << b << " at " << at;
-  });
+  with_every_byte_at_every_place(
+      windows, [&](const std::string& window, std::size_t at, int b) {
+        kernels::Classes expected{};
+        for (std::size_t i = 0; i < kWidth; ++i) {
+          const auto c = static_cast<unsigned char>(window[i]);
+          const uint64_t bit = uint64_t{1} << i;
+          const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+          const bool digit = c >= '0' && c <= '9';
+          if (space) expected.spaces |= bit;
+          if (c == '-') expected.minus |= bit;
+          if (!space && !digit && c != '-') expected.others |= bit;
+        }
+        const kernels::Classes got = classify(window.data());
+        ASSERT_EQ(got.spaces, expected.spaces) << "byte " << b << " at " << at;
+        ASSERT_EQ(got.minus, expected.minus) << "byte " << b << " at " << at;
+        ASSERT_EQ(got.others, expected.others) << "byte " << b << " at " << at;
+      });
 }
 
+TEST(LaneKernelsTest, Avx2ClassesAreByteByByte) {
+  if (!runs("avx2")) GTEST_SKIP() << "this processor does not run AVX2";
+  check_classes(fast_lane::lanes::avx2_classify);
+}
+#endif
+
+#if GRID_DISTANCE_HAVE_AVX512_LANE
+TEST(LaneKernelsTest, Avx512ClassesAreByteByByte) {
+  if (!runs("avx512")) {
+    GTEST_SKIP() << "this processor does not run AVX-512 (F and BW): the "
+                    "kernel is absent here by design";
+  }
+  check_classes(fast_lane::lanes::avx512_classify);
+}
+#endif
+
+#if GRID_DISTANCE_HAVE_AVX2_LANE
 // Two runs of digits of every pair of counts, each in its own text: the
 // AVX2 kernel weighs both at once, each exactly (up to kSpan - 1 digits).
 TEST(LaneKernelsTest, Avx2WeighsTwoNumbersAtOnce) {
