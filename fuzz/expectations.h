@@ -138,8 +138,8 @@ struct Style {
 // show, placed on a line of the input unless typed at a terminal), and the
 // exit status.
 // `input` (for records) is what was read: a header's field names, which
-// error lines start with at a terminal, may look like a place when the
-// input has the source's name in it (written with quotes, maybe).
+// error lines start with at a terminal, may look like a place or a count
+// when the input has the source's name in it (written with quotes, maybe).
 inline void check_any(std::string_view out, std::string_view err, int status,
                       const Style& style, std::string_view input = {}) {
   std::string_view s = out;
@@ -186,7 +186,15 @@ inline void check_any(std::string_view out, std::string_view err, int status,
     check(safe_line(line, style.errors.utf8), "unescaped byte in error line",
           line);
     int64_t hidden = 0;
-    if (take(line, "cannot write output: ")) {
+    // At a terminal an error line about a record starts with the name a
+    // header gave the field (no place comes first), which may be anything
+    // the input holds, the source's name and a number too.
+    const bool named_by_header =
+        style.terminal &&
+        input.find("(standard input)") != std::string_view::npos &&
+        line.substr(0, 16) == "(standard input)";
+    if (named_by_header) {
+    } else if (take(line, "cannot write output: ")) {
     } else if (line == "(standard input): binary file, not read") {
       check(!style.terminal, "typed input taken for a binary file", line);
     } else if (take(line, "(standard input): ") && take_integer(line, hidden)) {
@@ -209,12 +217,8 @@ inline void check_any(std::string_view out, std::string_view err, int status,
                           (take(after, ": ") ||
                            (take(after, ":") && take_integer(after, column) &&
                             column >= 1 && take(after, ": ")));
-      const bool named_by_header =
-          style.terminal && placed &&
-          input.find("(standard input)") != std::string_view::npos;
-      check(placed != style.terminal || named_by_header,
-            "error line placed wrongly", line);
-      if (placed && !named_by_header) {
+      check(placed != style.terminal, "error line placed wrongly", line);
+      if (placed) {
         check(number >= 1 && number <= style.lines, "line out of range", line);
       } else if (!style.terminal) {
         check(false, "malformed place", line);
