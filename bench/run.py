@@ -427,6 +427,13 @@ def main():
         with open(path("input"), "rb") as i, open(path("counted"), "wb") as o:
             o.write(b"".join(i.read().splitlines(keepends=True)[:4 * counted]))
         for kernel in [used] + [k for k in here if k != used]:
+            if kernel == "avx512":
+                # Valgrind decodes no AVX-512 instruction: the kernel is
+                # compared by its CPU time (k-avx512 above) instead.
+                print(f"instructions per cycle (callgrind), {kernel} kernel"
+                      f"{' (in use)' if kernel == used else ''}: not counted: "
+                      "valgrind runs no AVX-512 code (see its CPU time)")
+                continue
             try:
                 start_up = instructions([program], path("empty"), kernel)
                 per_cycle = (instructions([program], path("counted"),

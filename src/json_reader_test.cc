@@ -157,6 +157,27 @@ TEST(JsonReaderTest, Streams) {
       });
 }
 
+// --columns names the members, matched as header names are; error lines
+// name them as given.
+TEST(JsonReaderTest, ColumnsNameTheMembers) {
+  RecordOptions options;
+  options.columns.kind = ColumnChoice::kNames;
+  const std::string names[4] = {"Start X", "start y", "END X", "end y"};
+  for (int k = 0; k < 4; ++k) options.columns.names[k] = names[k];
+  check_records(
+      [&] { return std::make_unique<JsonReader>(options); },
+      {
+          {{"{\"start x\":3,\" Start Y \":4,\"End X\":6,\"END Y\":2,"
+            "\"x1\":9}\n"},
+           {"3,4,6,2"}},
+          {{"{\"start x\":3,\"start y\":\"4\",\"end x\":6}\n"},
+           {"a:1: start y: \"4\" is a string, not a number; the record is "
+            "skipped"}},
+          {{"{\"start x\":3,\"start y\":4,\"end x\":6}\n"},
+           {"a:1: \"end y\" is missing; the record is skipped"}},
+      });
+}
+
 TEST(JsonReaderTest, NeverInTheLane) {
   std::vector<Source> sources;
   sources.push_back(filtered(memory_source(pair_of("3") + pair_of("3"))));
