@@ -39,11 +39,12 @@ class BenchSmokeTest(unittest.TestCase):
         counted = (r"not counted" if os.environ.get("GRID_DISTANCE_SANITIZE")
                    == "ON" else r"\d+; mispredicted branches per cycle "
                    r"\(cachegrind\): \d+\.\d\d\n")
-        # Each kernel the processor runs, the one in use first; the
-        # portable one everywhere.
-        self.assertRegex(result.stdout, r"instructions per cycle \(callgrind, "
-                         r"200 cycles less start-up\), \w+ kernel \(in use\): "
-                         + counted)
+        # Each kernel the processor runs, the one in use first (AVX-512's,
+        # which valgrind cannot run, said to be not counted); the portable
+        # one everywhere.
+        self.assertRegex(result.stdout, r"instructions per cycle \(callgrind"
+                         r"(, 200 cycles less start-up\), \w+ kernel \(in use\): "
+                         + counted + r"|\), avx512 kernel \(in use\): not counted)")
         self.assertRegex(result.stdout, r"instructions per cycle \(callgrind, "
                          r"200 cycles less start-up\), portable kernel"
                          r"( \(in use\))?: " + counted)
