@@ -1,13 +1,15 @@
 """The Windows build as a Windows user meets it, under Wine: names in any
 script, wildcards, redirections made by cmd (whose handles tell their file,
 as Windows' do; handles that Wine makes from a Unix shell's redirections do
-not), and Wine's console driven from tmux."""
+not), a pipe that carries both streams, Wine's console driven from tmux,
+and its console window on a virtual display, typed into."""
 
 import os
 import shlex
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 import console_test as pipe
@@ -250,6 +252,91 @@ class WineConsoleTest(unittest.TestCase):
         self.assertEqual(self.screen.lines()[0],
                          "x1      y1      x2      y2      path_x  path_y  "
                          "distance")
+
+
+class WineConsoleWindowTest(unittest.TestCase):
+    """The program at Wine's own console window (wineconsole, on a virtual
+    X display), where keys are typed as into a window, Ctrl-Z too: standard
+    input is the console, the output goes to files cmd makes."""
+
+    DISPLAY = ":47"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = subprocess.Popen(
+            ["Xvfb", cls.DISPLAY, "-screen", "0", "1024x768x24"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.terminate()
+        cls.server.wait(timeout=30)
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        shutil.copy(pipe.PROGRAM, os.path.join(self.folder, "grid-distance.exe"))
+        self.env = dict(UTF8, DISPLAY=self.DISPLAY)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env,
+                              capture_output=True, text=True, timeout=30)
+
+    def typed(self, keys, args=""):
+        """Runs the program in a console window, types `keys` (text, or
+        key names in a list), and gives its output, error and status."""
+        console = subprocess.Popen(
+            ["wineconsole", "cmd", "/v:on", "/c",
+             f"grid-distance.exe {args} > out.txt 2> err.txt & "
+             "echo !errorlevel! > status.txt"],
+            cwd=self.folder, env=self.env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        self.addCleanup(console.kill)
+        window = ""
+        for _ in range(100):
+            window = self.xdotool("search", "--onlyvisible", "--name",
+                                  "cmd.exe").stdout.split()
+            if window:
+                break
+            time.sleep(0.1)
+        self.assertTrue(window, "no console window")
+        time.sleep(1)  # the program reading
+        for key in keys:
+            if isinstance(key, list):
+                self.xdotool("key", "--window", window[0], *key)
+            else:
+                self.xdotool("type", "--window", window[0], "--delay", "30",
+                             key)
+        status = os.path.join(self.folder, "status.txt")
+        for _ in range(150):
+            if os.path.exists(status) and os.path.getsize(status) > 0:
+                break
+            time.sleep(0.1)
+        console.wait(timeout=30)
+        with open(status, "rb") as f:
+            code = int(f.read().split()[0])
+        return self.read("out.txt"), self.read("err.txt"), code
+
+    def read(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return pipe.lines(f.read())
+
+    def test_control_z_ends_the_input(self):
+        # Then Enter: at the start of a line, and after text on one, which
+        # is read; inside a pair it is the end inside the pair.
+        csv = " ".join(CSV)
+        for keys, out, err, status in [
+                (["3 4 6 2", ["Return"], ["ctrl+z"], ["Return"]],
+                 b"3,4,6,2,3,2,3\n", b"", 0),
+                (["5 6 7 8", ["ctrl+z"], ["Return"]], b"5,6,7,8,2,-2,2\n", b"",
+                 0),
+                (["1 2", ["ctrl+z"], ["Return"]], b"",
+                 b"grid-distance: input ended before both points were "
+                 b"complete\n", 1)]:
+            with self.subTest(keys=keys):
+                self.assertEqual(self.typed(keys, csv), (out, err, status))
 
 
 if __name__ == "__main__":
