@@ -127,15 +127,19 @@ foreach(kernel ${target_kernels})
   # AVX-512 is absent by design where the processor lacks it (unlike AVX2,
   # which every x86-64 machine this is tested on has): there its tests say
   # so and pass.
+  # (Targets named as commands, so that a cross build's emulator runs them.)
   set(launch)
+  set(unit unit_tests)
+  set(replay fuzz_replay)
   if(kernel STREQUAL "avx512")
     set(launch ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/kernel_or_skip.py
         ${kernel} $<TARGET_FILE:grid-distance> --)
+    set(unit $<TARGET_FILE:unit_tests>)
+    set(replay $<TARGET_FILE:fuzz_replay>)
   endif()
-  add_test(NAME unit_${kernel} COMMAND ${launch} $<TARGET_FILE:unit_tests>)
+  add_test(NAME unit_${kernel} COMMAND ${launch} ${unit})
   add_test(NAME fuzz_corpus_replay_${kernel}
-           COMMAND ${launch} $<TARGET_FILE:fuzz_replay>
-                   ${CMAKE_SOURCE_DIR}/fuzz/corpus)
+           COMMAND ${launch} ${replay} ${CMAKE_SOURCE_DIR}/fuzz/corpus)
   set(kernel_tests unit_${kernel} fuzz_corpus_replay_${kernel})
   if(NOT CMAKE_CROSSCOMPILING)
     add_test(NAME console_${kernel}
