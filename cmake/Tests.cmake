@@ -29,6 +29,7 @@ add_executable(unit_tests
   src/record_fields_test.cc
   src/lines_reader_test.cc
   src/delimited_reader_test.cc
+  src/record_projection_test.cc
   src/json_reader_test.cc
   src/diagnostics_test.cc
   src/retry_test.cc

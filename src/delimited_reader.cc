@@ -94,6 +94,15 @@ std::optional<fast_lane::Layout> DelimitedReader::lane_layout(
   return fast_lane::Layout{fast_lane::Layout::kFields, separator_};
 }
 
+std::optional<Projection> DelimitedReader::lane_projection(
+    const Input& in) const {
+  if (first_ || refused_ || lines_.holding() ||
+      lines_.source() != &in.source()) {
+    return std::nullopt;
+  }
+  return columns_.projection(separator_);
+}
+
 // Splits the record into `fields_`; false (with `read` rejected) when a
 // quoted field is still open at the end of its source.
 bool DelimitedReader::split(Input& in, RecordRead& read) {

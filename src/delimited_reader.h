@@ -34,6 +34,7 @@ class DelimitedReader : public RecordReader {
 
   RecordRead read(Input& in) override;
   std::optional<fast_lane::Layout> lane_layout(const Input& in) const override;
+  std::optional<Projection> lane_projection(const Input& in) const override;
 
  private:
   bool split(Input& in, RecordRead& read);

@@ -56,6 +56,7 @@ class Dialogue {
   void ask(const Prompt& prompt);
   void write_pair(const int32_t (&values)[4]);
   void run_fast_lane(fast_lane::Layout layout = {});
+  void run_projected_lane(const Projection& projection);
   void report_rejected(Rejection rejection);
   bool shows_error_from(const Source& source);
   void end_count();
@@ -73,6 +74,8 @@ class Dialogue {
   const long max_errors_;
   // The reader of a record format (none for words, read here).
   const std::unique_ptr<RecordReader> records_in_;
+  // The records ahead, as four fields each, for the lane.
+  ProjectedLines projected_;
   // The errors of the source being read: how many lines were written, and
   // how many more only counted.
   const Source* counted_ = nullptr;
@@ -114,6 +117,9 @@ int Dialogue::run() {
     if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal) {
       if (const auto layout = records_in_->lane_layout(in_)) {
         run_fast_lane(*layout);
+        if (out_.failed()) break;
+      } else if (const auto projection = records_in_->lane_projection(in_)) {
+        run_projected_lane(*projection);
         if (out_.failed()) break;
       }
     }
@@ -283,6 +289,33 @@ void Dialogue::run_fast_lane(fast_lane::Layout layout) {
     out_.commit(stop.out);
     read_any_ = true;
     if (out_.failed()) return;
+  }
+}
+
+// Hands the records ahead to the fast lane through their four fields: a
+// few lines projected at first, twice as many each time the lane takes
+// them all, so that a line the lane does not take costs little projecting.
+void Dialogue::run_projected_lane(const Projection& projection) {
+  const fast_lane::Layout layout{fast_lane::Layout::kFields,
+                                 projection.separator};
+  for (std::size_t most = 4;; most = std::min<std::size_t>(2 * most, 4096)) {
+    projected_.project(projection, in_.cursor(), in_.limit(), most);
+    if (projected_.lines() == 0) return;
+    const char* start = projected_.begin();
+    for (;;) {
+      const Output::Room room = out_.room(fast_lane::kRoom);
+      const fast_lane::Stop stop =
+          fast_lane::run(start, projected_.padded_end(), room.begin, room.end,
+                         records_.format, layout);
+      if (stop.in == start) break;
+      in_.skip_to(projected_.input_at(stop.in));
+      out_.commit(stop.out);
+      read_any_ = true;
+      start = stop.in;
+      if (out_.failed()) return;
+    }
+    // Every projected line taken ends at the last line feed.
+    if (start + 1 != projected_.end()) return;
   }
 }
 

@@ -257,3 +257,14 @@ bool PairColumns::plain() const {
                         columns_[2] == 2 && columns_[3] == 3;
   return in_order && exactly_ && (header_fields_ == 0 || header_fields_ == 4);
 }
+
+std::optional<Projection> PairColumns::projection(char separator) const {
+  if (plain() || (header_fields_ == 0 && exactly_)) return std::nullopt;
+  Projection projection;
+  projection.separator = separator;
+  projection.fields = header_fields_ != 0 ? header_fields_ : least_fields_;
+  projection.at_least = header_fields_ == 0 && !exactly_;
+  std::copy(std::begin(columns_), std::end(columns_),
+            std::begin(projection.columns));
+  return projection;
+}

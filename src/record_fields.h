@@ -11,6 +11,7 @@
 
 #include "coordinate.h"
 #include "input.h"
+#include "record_projection.h"
 
 // The rules for a record's fields that every record format shares: what a
 // coordinate is, what a header names, and why a record gives no pair.
@@ -186,6 +187,10 @@ class PairColumns {
   // Whether the records are four fields in order, x1 y1 x2 y2: no header,
   // or one of exactly those four, and no other choice of columns.
   bool plain() const;
+  // Where the pair stands among a record's fields and how many it has, as
+  // a projection of the records for the lane, when a header or --columns'
+  // positions have said (and not plain()).
+  std::optional<Projection> projection(char separator) const;
 
  private:
   void refuse(const std::vector<std::string_view>& fields, std::string missing);

@@ -6,6 +6,7 @@
 #include "fast_lane.h"
 #include "input.h"
 #include "record_fields.h"
+#include "record_projection.h"
 
 // What the command line says about reading records.
 struct RecordOptions {
@@ -31,6 +32,13 @@ class RecordReader {
   // source's first record (the one that could be a header) has been read.
   virtual std::optional<fast_lane::Layout> lane_layout(
       const Input& in) const = 0;
+
+  // How the fast lane may read the records ahead through their four
+  // fields (record_projection.h), when they are more than four or in
+  // another order; nothing when it may not (as for lane_layout).
+  virtual std::optional<Projection> lane_projection(const Input&) const {
+    return std::nullopt;
+  }
 };
 
 #endif  // GRID_DISTANCE_RECORD_READER_H_
