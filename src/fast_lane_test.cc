@@ -274,6 +274,44 @@ TEST(FastLaneTest, RecordsAsTheRecordReaderReadsThem) {
   }
 }
 
+// Every byte value at every place of a record that reaches the lane
+// through a projection of its four fields (a JSON object; seven columns of
+// csv and tsv, the pair among them): the lane and the record reader alone
+// agree on every byte written, every error line and the status. The
+// record stands among good ones, so that the projection reads on past it.
+TEST(FastLaneTest, ProjectedRecordsAsTheReaderReadsThem) {
+  const struct {
+    InputFormat format;
+    std::string header;  // and a first record, read by the reader
+    std::string row;
+  } layouts[] = {
+      {InputFormat::kJson, "{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n",
+       "{\"y1\":-6, \"x1\":5,\"n\":\"a\",\"X2\":7,\"y2\":8,\"t\":true}"},
+      {InputFormat::kCsv, "id,x1,y1,note,x2,y2,z\n0,1,2,,3,4,0\n",
+       "9,5,-6,\"a b\",7,8,x"},
+      {InputFormat::kTsv, "id\tx1\ty1\tnote\tx2\ty2\n0\t1\t2\t\t3\t4\n",
+       "9\t5\t-6\t\"a\"\t7\t8"},
+  };
+  const std::string room(fast_lane::kWindow + fast_lane::kReach, '\n');
+  for (const auto& layout : layouts) {
+    std::string good;
+    for (int k = 0; k < 6; ++k) good += layout.row + "\n";
+    for (std::size_t at = 0; at <= layout.row.size(); ++at) {
+      for (int b = 0; b < 256; ++b) {
+        if (b == '\n') continue;
+        std::string row = layout.row;
+        row.insert(at, 1, static_cast<char>(b));
+        const std::string input =
+            layout.header + good + row + "\n" + good + room;
+        const Records records{Format::kTsv, false};
+        ASSERT_EQ(run(input, 4096, true, records, layout.format),
+                  run(input, 4096, false, records, layout.format))
+            << "byte " << b << " at " << at << " in " << row;
+      }
+    }
+  }
+}
+
 // Path components and distances of every length from 1 to 11 bytes, at
 // each 10^k and 10^k - 1 and their negatives, through the lane and the
 // general path, in a later cycle of the dialogue (plain numbers) and tsv.

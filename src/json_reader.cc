@@ -236,6 +236,17 @@ bool holds_records(std::string_view line, std::size_t at) {
 
 }  // namespace
 
+std::optional<Projection> JsonReader::lane_projection(const Input& in) const {
+  if (!pending_.empty() || in_array_ || line_new_source_ ||
+      (have_line_ && pos_ < line_.size()) || lines_.source() != &in.source()) {
+    return std::nullopt;
+  }
+  Projection projection;
+  projection.kind = Projection::kJson;
+  for (int k = 0; k < 4; ++k) projection.names[k] = parser_->lowered[k];
+  return projection;
+}
+
 // Takes the next line to read, from its start; false at the end of the
 // input. A line past the record bound is rejected at once, and none is
 // then held.

@@ -19,8 +19,10 @@
 // the lines after it up to one that begins with { or [, where reading goes
 // on. Each value is parsed with RapidJSON's event reader (no document is
 // built), numbers kept as text so that whether each is whole is decided
-// exactly: 3, 3.0 and 30e-1 are 3; 1.5, "3" and true are not. Never taken by
-// the fast lane.
+// exactly: 3, 3.0 and 30e-1 are 3; 1.5, "3" and true are not. Lines that
+// are flat objects reach the fast lane through a projection of their four
+// members (record_projection.h), which leaves every other line to this
+// reader.
 class JsonReader : public RecordReader {
  public:
   explicit JsonReader(const RecordOptions& options = {});
@@ -30,6 +32,9 @@ class JsonReader : public RecordReader {
   std::optional<fast_lane::Layout> lane_layout(const Input&) const override {
     return std::nullopt;
   }
+  // Lines that are flat objects of scalars, between values (not inside an
+  // array), reach the lane through their four members' numbers.
+  std::optional<Projection> lane_projection(const Input& in) const override;
 
  private:
   bool take_line(Input& in);

@@ -11,23 +11,36 @@ void ProjectedLines::project(const Projection& projection, const char* begin,
   size_ = 0;
   ends_.clear();
   input_ends_.clear();
-  const char separator = projection.separator;
-  const std::size_t wanted = *std::max_element(std::begin(projection.columns),
-                                               std::end(projection.columns)) +
-                             1;
+  const bool json = projection.kind == Projection::kJson;
+  const char separator = json ? ',' : projection.separator;
+  const std::size_t wanted =
+      json ? 4
+           : *std::max_element(std::begin(projection.columns),
+                               std::end(projection.columns)) +
+                 1;
   fields_.resize(wanted);
+  for (int k = 0; k < 4; ++k) {
+    names_[k] = projection.names[k].data();
+    name_length_[k] = projection.names[k].size();
+  }
   const char* line = begin;
   if (line != end && *line == '\n') ++line;  // the end of a line taken
   while (ends_.size() < most) {
     const auto* line_end = static_cast<const char*>(
         std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
     if (line_end == nullptr) break;
-    if (!split(line, line_end, separator, wanted, end)) break;
-    const std::size_t count = stored_ + extra_;
-    if (projection.at_least ? count < projection.fields
-                            : count != projection.fields) {
-      break;
+    if (json) {
+      if (!members(line, line_end)) break;
+    } else {
+      if (!split(line, line_end, separator, wanted, end)) break;
+      const std::size_t count = stored_ + extra_;
+      if (projection.at_least ? count < projection.fields
+                              : count != projection.fields) {
+        break;
+      }
     }
+    static constexpr std::size_t kInOrder[4] = {0, 1, 2, 3};
+    const std::size_t* const columns = json ? kInOrder : projection.columns;
     // The four fields are at most the line's bytes, with its line feed.
     const std::size_t at = size_;
     if (text_.size() < at + static_cast<std::size_t>(line_end - line) + 1) {
@@ -36,7 +49,7 @@ void ProjectedLines::project(const Projection& projection, const char* begin,
     }
     char* out = text_.data() + at;
     for (int k = 0; k < 4; ++k) {
-      const Field& f = fields_[projection.columns[k]];
+      const Field& f = fields_[columns[k]];
       const auto n = static_cast<std::size_t>(f.end - f.begin);
       std::memcpy(out, f.begin, n);
       out += n;
@@ -174,4 +187,138 @@ const char* ProjectedLines::input_at(const char* p) const {
   const auto offset = static_cast<std::size_t>(p - text_.data());
   const auto at = std::lower_bound(ends_.begin(), ends_.end(), offset);
   return input_ends_[static_cast<std::size_t>(at - ends_.begin())];
+}
+
+namespace {
+
+bool is_json_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the JSON number at `p`, or null when none is there, as JSON
+// has them: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
+const char* json_number_end(const char* p, const char* end) {
+  if (p != end && *p == '-') ++p;
+  if (p == end || !is_digit(*p)) return nullptr;
+  if (*p == '0') {
+    ++p;
+  } else {
+    while (p != end && is_digit(*p)) ++p;
+  }
+  if (p != end && *p == '.') {
+    ++p;
+    if (p == end || !is_digit(*p)) return nullptr;
+    while (p != end && is_digit(*p)) ++p;
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || !is_digit(*p)) return nullptr;
+    while (p != end && is_digit(*p)) ++p;
+  }
+  return p;
+}
+
+// The end of the JSON string at `p` (its opening quote), or null when it
+// is not one without escapes: bytes from 0x20 up but the quote and the
+// backslash, as the parser takes them.
+const char* plain_string_end(const char* p, const char* end) {
+  for (++p; p != end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"') return p + 1;
+    if (c == '\\' || c < 0x20) return nullptr;
+  }
+  return nullptr;
+}
+
+// The end of the literal `word` at `p`, or null.
+const char* literal_end(const char* p, const char* end, std::string_view word) {
+  if (static_cast<std::size_t>(end - p) < word.size() ||
+      std::string_view(p, word.size()) != word) {
+    return nullptr;
+  }
+  return p + word.size();
+}
+
+}  // namespace
+
+// Which of the names looked for (in lower case) the key [key, key_end) is,
+// in any case; -1 for none.
+int ProjectedLines::named_by(const char* key, const char* key_end) const {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const auto length = static_cast<std::size_t>(key_end - key);
+  if (length == 0) return -1;
+  const char first = lower(key[0]);
+  int named = -1;
+  for (int k = 0; k < 4; ++k) {
+    // Most keys are told apart by their length and first byte.
+    if (name_length_[k] != length || names_[k][0] != first) continue;
+    std::size_t i = 1;
+    while (i < length && lower(key[i]) == names_[k][i]) ++i;
+    if (i == length) named = k;
+  }
+  return named;
+}
+
+namespace {}  // namespace
+
+// The four members' numbers of the flat JSON object that the line holds
+// alone (blanks around its tokens), in `fields_`; false when the line is
+// not such an object, or when one of the four is missing, given twice, or
+// not a number, or a key has blanks around it: the reader then reads it
+// with every rule.
+bool ProjectedLines::members(const char* line, const char* line_end) {
+  const char* p = line;
+  const auto blanks = [&] {
+    while (p != line_end && is_json_blank(*p)) ++p;
+  };
+  blanks();
+  if (p == line_end || *p++ != '{') return false;
+  unsigned found = 0;  // a bit for each of the four
+  for (;;) {
+    blanks();
+    if (p == line_end || *p != '"') return false;
+    const char* const key = p + 1;
+    const char* const key_end = plain_string_end(p, line_end);
+    if (key_end == nullptr) return false;
+    if (key_end - 1 > key &&
+        (is_json_blank(key[0]) || is_json_blank(key_end[-2]))) {
+      return false;
+    }
+    const int named = named_by(key, key_end - 1);
+    p = key_end;
+    blanks();
+    if (p == line_end || *p++ != ':') return false;
+    blanks();
+    if (p == line_end) return false;
+    const char* value_end = nullptr;
+    if (*p == '"') {
+      if (named >= 0) return false;  // a string where a number is due
+      value_end = plain_string_end(p, line_end);
+    } else if (*p == 't' || *p == 'f' || *p == 'n') {
+      if (named >= 0) return false;
+      value_end = *p == 't'   ? literal_end(p, line_end, "true")
+                  : *p == 'f' ? literal_end(p, line_end, "false")
+                              : literal_end(p, line_end, "null");
+    } else {
+      value_end = json_number_end(p, line_end);
+    }
+    if (value_end == nullptr) return false;
+    if (named >= 0) {
+      if ((found >> named & 1) != 0) return false;  // given twice
+      found |= 1u << named;
+      fields_[static_cast<std::size_t>(named)] = {p, value_end};
+    }
+    p = value_end;
+    blanks();
+    if (p == line_end) return false;
+    if (*p == ',') {
+      ++p;
+      continue;
+    }
+    if (*p++ != '}') return false;
+    blanks();
+    return p == line_end && found == 15;
+  }
 }

@@ -8,14 +8,20 @@
 #include "fast_lane.h"
 
 // Records whose pair is four of more fields (the program's own seven
-// columns, another order, extra columns, numbers in quotes), rewritten as
-// four fields in order for the fast lane, which reads only those: each line
-// of the input block that is simple enough becomes a line of its four
-// fields, and the lane's stop in the projection tells how many input lines
-// it took. The first line that is not simple ends the projection; the
-// reader reads it, with every rule.
+// columns, another order, extra columns, numbers in quotes), or members of
+// JSON objects, rewritten as four fields in order for the fast lane, which
+// reads only those: each line of the input block that is simple enough
+// becomes a line of its four fields, and the lane's stop in the projection
+// tells how many input lines it took. The first line that is not simple
+// ends the projection; the reader reads it, with every rule.
 struct Projection {
-  char separator = ',';
+  // Delimited fields, or a flat JSON object on each line: its members
+  // numbers, strings without escapes, true, false and null, the four named
+  // `names` (in lower case, matched in any case) numbers, each once.
+  enum Kind { kFields, kJson };
+  Kind kind = kFields;
+  std::string names[4];  // for kJson
+  char separator = ',';  // for kFields; kJson's projection has commas
   // The fields a line must have: exactly `fields`, or (with `at_least`)
   // `fields` or more.
   std::size_t fields = 4;
@@ -60,6 +66,11 @@ class ProjectedLines {
              std::size_t wanted, const char* block_end);
   bool split_quoted(const char* line, const char* line_end, char separator,
                     std::size_t wanted);
+  bool members(const char* line, const char* line_end);
+  int named_by(const char* key, const char* key_end) const;
+
+  const char* names_[4] = {};  // kJson's, in lower case
+  std::size_t name_length_[4] = {};
 
   std::vector<Field> fields_;  // room for the line's first fields
   std::size_t stored_ = 0;     // how many are in it
