@@ -80,22 +80,13 @@ GRID_DISTANCE_INLINE uint64_t avx512_bytes_equal(const char* p, char c) {
   return _mm512_cmpeq_epi8_mask(window(p), _mm512_set1_epi8(c));
 }
 
-// Classified by 512-bit compares; digits and decimals as AVX2's.
-struct Avx512 {
-  static constexpr bool kClassifies = true;
+// AVX2's kernel (its digits and decimals, compiled here for AVX-512) with
+// the window classified by 512-bit compares: the lane's cycles find each
+// function by name in the kernel type, these two here first.
+struct Avx512 : Avx2 {
   static kernels::Classes classify(const char* p) { return avx512_classify(p); }
   static uint64_t bytes_equal(const char* p, char c) {
     return avx512_bytes_equal(p, c);
-  }
-  static kernels::DigitsPair digits_pair(const char* end_a, unsigned count_a,
-                                         const char* end_b, unsigned count_b) {
-    return avx2_digits_pair(end_a, count_a, end_b, count_b);
-  }
-  static Decimals decimals(const Integer& a, const Integer& b) {
-    return avx2_decimals(a, b);
-  }
-  static char* put_decimal(char* out, const Decimals& d, unsigned k) {
-    return avx2_put_decimal(out, d, k);
   }
 };
 
