@@ -389,14 +389,14 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 // the program (Windows has no man); a file's Ctrl-Z at its very end is its
 // end-of-file mark.
 #ifdef _WIN32
-#define GRID_DISTANCE_END_KEY                                               \
+#define GRID_DISTANCE_END_OF_INPUT                                          \
   "Ctrl-Z then Enter; a\nCtrl-Z typed after text on a line ends the input " \
   "after that text."
 #define GRID_DISTANCE_HELP_OPTION \
   "  -h, --help, /?       display this help and exit"
 #define GRID_DISTANCE_DOCUMENTATION "README.txt, beside grid-distance.exe"
 #else
-#define GRID_DISTANCE_END_KEY "Ctrl-D typed at the start\nof a line."
+#define GRID_DISTANCE_END_OF_INPUT "Ctrl-D typed at the start\nof a line."
 #define GRID_DISTANCE_HELP_OPTION \
   "  -h, --help           display this help and exit"
 #define GRID_DISTANCE_DOCUMENTATION "man grid-distance"
@@ -435,7 +435,7 @@ sign of the next number (5-3 is 5 and -3); a word that goes on into
 anything else (4.5, 4e2, 4,5) is no number, and none of it is taken. Each
 pair is four coordinates, x and y of the first point and then of the
 second, separated by white space across any number of lines. The input
-ends at the end of the last FILE, or with )" GRID_DISTANCE_END_KEY R"(
+ends at the end of the last FILE, or with )" GRID_DISTANCE_END_OF_INPUT R"(
 
 With no FILE, or when FILE is -, read standard input. Several FILEs are read
 in order as one stream, as if joined by cat; the end of each ends a line.

@@ -85,21 +85,22 @@ RecordRead DelimitedReader::read(Input& in) {
   }
 }
 
+// Whether the lane may read the records ahead of `in`: this source's
+// first record is read, none is held back, and it was not refused.
+bool DelimitedReader::lane_ready(const Input& in) const {
+  return !first_ && !refused_ && !lines_.holding() &&
+         lines_.source() == &in.source();
+}
+
 std::optional<fast_lane::Layout> DelimitedReader::lane_layout(
     const Input& in) const {
-  if (first_ || refused_ || lines_.holding() ||
-      lines_.source() != &in.source() || !columns_.plain()) {
-    return std::nullopt;
-  }
+  if (!lane_ready(in) || !columns_.plain()) return std::nullopt;
   return fast_lane::Layout{fast_lane::Layout::kFields, separator_};
 }
 
 std::optional<Projection> DelimitedReader::lane_projection(
     const Input& in) const {
-  if (first_ || refused_ || lines_.holding() ||
-      lines_.source() != &in.source()) {
-    return std::nullopt;
-  }
+  if (!lane_ready(in)) return std::nullopt;
   return columns_.projection(separator_);
 }
 

@@ -38,6 +38,7 @@ class DelimitedReader : public RecordReader {
 
  private:
   bool split(Input& in, RecordRead& read);
+  bool lane_ready(const Input& in) const;
   bool blank(char c) const { return is_field_blank(c) && c != separator_; }
 
   const Dialect dialect_;

@@ -57,6 +57,9 @@ class Dialogue {
   void write_pair(const int32_t (&values)[4]);
   void run_fast_lane(fast_lane::Layout layout = {});
   void run_projected_lane(const Projection& projection);
+  template <typename Taken>
+  const char* run_lane(const char* start, const char* end,
+                       fast_lane::Layout layout, Taken taken);
   void report_rejected(Rejection rejection);
   bool shows_error_from(const Source& source);
   void end_count();
@@ -276,46 +279,45 @@ void Dialogue::write_pair(const int32_t (&values)[4]) {
   out_.write("\n\n");
 }
 
-// Hands the whole plain cycles buffered at a cycle's start to the fast lane,
-// which writes what this dialogue would, room after room of the output.
-void Dialogue::run_fast_lane(fast_lane::Layout layout) {
+// Runs the fast lane over [start, end), room after room of the output,
+// telling `taken` where each run stopped in it; returns where the last
+// stopped.
+template <typename Taken>
+const char* Dialogue::run_lane(const char* start, const char* end,
+                               fast_lane::Layout layout, Taken taken) {
   for (;;) {
     const Output::Room room = out_.room(fast_lane::kRoom);
-    const char* const start = in_.cursor();
     const fast_lane::Stop stop = fast_lane::run(
-        start, in_.limit(), room.begin, room.end, records_.format, layout);
-    if (stop.in == start) return;
-    in_.skip_to(stop.in);
+        start, end, room.begin, room.end, records_.format, layout);
+    if (stop.in == start) return start;
+    taken(stop.in);
     out_.commit(stop.out);
     read_any_ = true;
-    if (out_.failed()) return;
+    start = stop.in;
+    if (out_.failed()) return start;
   }
+}
+
+// Hands the whole plain cycles buffered at a cycle's start to the fast lane,
+// which writes what this dialogue would.
+void Dialogue::run_fast_lane(fast_lane::Layout layout) {
+  run_lane(in_.cursor(), in_.limit(), layout,
+           [this](const char* stop) { in_.skip_to(stop); });
 }
 
 // Hands the records ahead to the fast lane through their four fields: a
 // few lines projected at first, twice as many each time the lane takes
 // them all, so that a line the lane does not take costs little projecting.
 void Dialogue::run_projected_lane(const Projection& projection) {
-  const fast_lane::Layout layout{fast_lane::Layout::kFields,
-                                 projection.separator};
   for (std::size_t most = 4;; most = std::min<std::size_t>(2 * most, 4096)) {
     projected_.project(projection, in_.cursor(), in_.limit(), most);
     if (projected_.lines() == 0) return;
-    const char* start = projected_.begin();
-    for (;;) {
-      const Output::Room room = out_.room(fast_lane::kRoom);
-      const fast_lane::Stop stop =
-          fast_lane::run(start, projected_.padded_end(), room.begin, room.end,
-                         records_.format, layout);
-      if (stop.in == start) break;
-      in_.skip_to(projected_.input_at(stop.in));
-      out_.commit(stop.out);
-      read_any_ = true;
-      start = stop.in;
-      if (out_.failed()) return;
-    }
+    const char* const stop = run_lane(
+        projected_.begin(), projected_.padded_end(),
+        {fast_lane::Layout::kFields, projected_.separator()},
+        [this](const char* at) { in_.skip_to(projected_.input_at(at)); });
     // Every projected line taken ends at the last line feed.
-    if (start + 1 != projected_.end()) return;
+    if (out_.failed() || stop + 1 != projected_.end()) return;
   }
 }
 

@@ -29,13 +29,11 @@ struct Member {
 // Follows the reader's events: the root's kind, and the values of the
 // members x1..y2 of the root object (the last, if one is given twice).
 struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
-  static constexpr int kMaxDepth = kMaxJsonDepth;
-
   const std::string* names = nullptr;  // the pair's four members
   Member members[4];
   const char* root = nullptr;  // set when the root is not an object
   int depth = 0;
-  bool too_deep = false;  // the parse was ended at kMaxDepth
+  bool too_deep = false;  // the parse was ended at kMaxJsonDepth
   int pending = -1;       // the member of the root object whose value is next
 
   void value(const char* kind, std::string_view number = {},
@@ -65,7 +63,7 @@ struct Handler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Handler> {
     return enter();
   }
   bool enter() {
-    too_deep = depth == kMaxDepth;
+    too_deep = depth == kMaxJsonDepth;
     return !too_deep && (++depth, true);
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
@@ -500,7 +498,7 @@ bool JsonReader::Parser::parse(std::string_view text,
     std::string detail;
     if (handler.too_deep) {
       detail = "nested deeper than ";
-      detail += std::to_string(Handler::kMaxDepth);
+      detail += std::to_string(kMaxJsonDepth);
       detail += " levels";
     } else {
       detail = rapidjson::GetParseError_En(result.Code());

@@ -225,8 +225,10 @@ RecordRead PairColumns::pair_of(
     const std::vector<std::string_view>& fields) const {
   const std::size_t wanted =
       header_fields_ != 0 ? header_fields_ : least_fields_;
-  if (exactly_ || header_fields_ != 0 ? fields.size() != wanted
-                                      : fields.size() < wanted) {
+  // As many fields as the header or a pair has; with --columns' positions,
+  // at least as many as the highest.
+  const bool exact = exactly_ || header_fields_ != 0;
+  if (exact ? fields.size() != wanted : fields.size() < wanted) {
     return rejected(problem::FieldCount{
         static_cast<long>(fields.size()), static_cast<long>(wanted),
         header_fields_ != 0 ? problem::FieldCount::kHeader

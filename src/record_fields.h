@@ -41,14 +41,6 @@ inline bool is_field_blank(char c) { return c == ' ' || c == '\t'; }
 // `text` without the blanks around it.
 std::string_view trimmed(std::string_view text);
 
-// Whether `line` holds nothing but blanks: it gives no record.
-inline bool blank_line(std::string_view line) {
-  for (const char c : line) {
-    if (!is_field_blank(c)) return false;
-  }
-  return true;
-}
-
 // Whether every one of `fields` is empty or blank: a spreadsheet's empty
 // row (",,,"), which gives no record, as an empty line gives none.
 bool all_empty(const std::vector<std::string_view>& fields);

@@ -13,6 +13,7 @@ void ProjectedLines::project(const Projection& projection, const char* begin,
   input_ends_.clear();
   const bool json = projection.kind == Projection::kJson;
   const char separator = json ? ',' : projection.separator;
+  separator_ = separator;
   const std::size_t wanted =
       json ? 4
            : *std::max_element(std::begin(projection.columns),
@@ -106,8 +107,9 @@ bool ProjectedLines::split(const char* line, const char* line_end,
       const std::size_t left = size - 64 * w;
       const uint64_t in_line =
           left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
-      if ((bytes_equal(window, '"') & in_line) != 0)
-        return split_quoted(line, line_end, separator, wanted);
+      if ((bytes_equal(window, '"') & in_line) != 0) {
+        return split_bytewise(line, line_end, separator, wanted);
+      }
       uint64_t separators = bytes_equal(window, separator) & in_line;
       while (separators != 0 && stored_ < wanted) {
         const char* at = window + lowest_bit(separators);
@@ -124,33 +126,16 @@ bool ProjectedLines::split(const char* line, const char* line_end,
     }
     return true;
   }
-  return split_quoted(line, line_end, separator, wanted);
+  return split_bytewise(line, line_end, separator, wanted);
 }
 
-// split() for any line: one in quotes, or too near the block's end for
-// whole windows.
-bool ProjectedLines::split_quoted(const char* line, const char* line_end,
-                                  char separator, std::size_t wanted) {
+// split() a byte at a time, for any line: one with quotes, or one too near
+// the block's end for whole windows.
+bool ProjectedLines::split_bytewise(const char* line, const char* line_end,
+                                    char separator, std::size_t wanted) {
   stored_ = 0;
   extra_ = 0;
-  const auto size = static_cast<std::size_t>(line_end - line);
   const char* p = line;
-  if (std::memchr(line, '"', size) == nullptr) {
-    const char* start = p;
-    for (; p != line_end; ++p) {
-      if (*p != separator) continue;
-      fields_[stored_++] = {start, p};
-      start = p + 1;
-      if (stored_ == wanted) {
-        extra_ =
-            static_cast<std::size_t>(std::count(start, line_end, separator)) +
-            1;
-        return true;
-      }
-    }
-    fields_[stored_++] = {start, line_end};
-    return true;
-  }
   // A field in quotes ends at its closing quote, which the separator or
   // the line's end follows; it holds no separator and no other quote.
   for (;;) {

@@ -52,6 +52,8 @@ class ProjectedLines {
   const char* end() const { return text_.data() + size_; }
   const char* padded_end() const { return text_.data() + text_.size(); }
   std::size_t lines() const { return ends_.size(); }
+  // The separator between the projected fields.
+  char separator() const { return separator_; }
   // The place in the input of the line feed that ends the projected line
   // whose own line feed is at `p` (which the lane stops at).
   const char* input_at(const char* p) const;
@@ -64,8 +66,8 @@ class ProjectedLines {
   };
   bool split(const char* line, const char* line_end, char separator,
              std::size_t wanted, const char* block_end);
-  bool split_quoted(const char* line, const char* line_end, char separator,
-                    std::size_t wanted);
+  bool split_bytewise(const char* line, const char* line_end, char separator,
+                      std::size_t wanted);
   bool members(const char* line, const char* line_end);
   int named_by(const char* key, const char* key_end) const;
 
@@ -75,6 +77,7 @@ class ProjectedLines {
   std::vector<Field> fields_;  // room for the line's first fields
   std::size_t stored_ = 0;     // how many are in it
   std::size_t extra_ = 0;      // and how many more the line has
+  char separator_ = ',';
   std::string text_;
   std::size_t size_ = 0;
   std::vector<std::size_t> ends_;        // of each line in text_
