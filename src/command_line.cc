@@ -460,9 +460,9 @@ Options:
                          names, four separated by commas: a header's names
                          (any case; json: members), or positions from 1 in
                          files without a header (2,3,5,6)
-      --separator=SEP  separate csv's fields by SEP, one character or
-                         'tab' (else the one a file's first record has
-                         most of: comma, semicolon, tab or |)
+      --separator=SEP  separate csv's fields by SEP, a punctuation
+                         character or 'tab' (else the one a file's first
+                         record has most of: comma, semicolon, tab or |)
       --no-header      leave out the header line of tsv and csv
       --max-errors=N   write at most N error lines for each FILE (default
                          100; 0 for all), then count the rest in one line at
