@@ -392,6 +392,9 @@ class TerminalTest(unittest.TestCase):
     def test_interrupt_restores_the_terminal(self):
         self.screen.wait_for_text(FIRST)
         self.screen.type("12")
+        # Wait until the program has read the digits: an interrupt makes the
+        # terminal drop typed bytes no one has read yet.
+        self.screen.wait_for_text(FIRST + " 12")
         self.screen.send("C-c")
         self.screen.wait_for_text("12" if LIBEDIT else "12^C")
         # The shell drops the rest of its command line after an interrupt.
