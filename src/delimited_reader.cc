@@ -94,8 +94,8 @@ bool DelimitedReader::lane_ready(const Input& in) const {
 
 std::optional<fast_lane::Layout> DelimitedReader::lane_layout(
     const Input& in) const {
-  if (!lane_ready(in) || !columns_.plain()) return std::nullopt;
-  return fast_lane::Layout{fast_lane::Layout::kFields, separator_};
+  if (!lane_ready(in)) return std::nullopt;
+  return columns_.layout(separator_);
 }
 
 std::optional<Projection> DelimitedReader::lane_projection(

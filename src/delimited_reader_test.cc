@@ -191,16 +191,24 @@ TEST(TsvReaderTest, Records) {
 }
 
 // The lane may read a source's records once its first record is read and
-// they are x1 y1 x2 y2 in order: with no header, or one of exactly those.
+// their first four fields are x1 y1 x2 y2 in order: with no header, one of
+// exactly those (kFields), or one with more columns after them
+// (kLeadingFields, the others counted).
 TEST(TsvReaderTest, LaneLayout) {
+  using fast_lane::Layout;
   const struct {
     std::string text;
     bool lane;
+    Layout::Kind kind;
+    unsigned extra;
   } cases[] = {
-      {"3\t4\t6\t2\n1\t1\t1\t1\n", true},
-      {"x1\ty1\tx2\ty2\n1\t1\t1\t1\n", true},
-      {"y1\tx1\tx2\ty2\n1\t1\t1\t1\n", false},
-      {"x1\ty1\tx2\ty2\tid\n1\t1\t1\t1\t1\n", false},
+      {"3\t4\t6\t2\n1\t1\t1\t1\n", true, Layout::kFields, 0},
+      {"x1\ty1\tx2\ty2\n1\t1\t1\t1\n", true, Layout::kFields, 0},
+      {"y1\tx1\tx2\ty2\n1\t1\t1\t1\n", false, Layout::kFields, 0},
+      {"x1\ty1\tx2\ty2\tid\n1\t1\t1\t1\t1\n", true, Layout::kLeadingFields, 1},
+      {"x1\ty1\tx2\ty2\tpath_x\tpath_y\tdistance\n1\t1\t1\t1\t0\t0\t0\n", true,
+       Layout::kLeadingFields, 3},
+      {"id\tx1\ty1\tx2\ty2\n1\t1\t1\t1\t1\n", false, Layout::kFields, 0},
   };
   for (const auto& c : cases) {
     std::vector<Source> sources;
@@ -212,8 +220,10 @@ TEST(TsvReaderTest, LaneLayout) {
     const auto layout = reader->lane_layout(in);
     EXPECT_EQ(layout.has_value(), c.lane) << c.text;
     if (layout) {
-      EXPECT_EQ(layout->kind, fast_lane::Layout::kFields);
+      EXPECT_EQ(layout->kind, c.kind) << c.text;
       EXPECT_EQ(layout->separator, '\t');
+      EXPECT_EQ(layout->extra, c.extra) << c.text;
+      EXPECT_FALSE(layout->at_least) << c.text;
     }
   }
 }

@@ -118,10 +118,14 @@ int Dialogue::run() {
   out_.write(record_header(records_));
   while (records_in_ != nullptr) {
     if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal) {
+      // The lane reads the records in place where it can; a projection
+      // of their four fields hands it those it stopped at (numbers in
+      // quotes, another order).
       if (const auto layout = records_in_->lane_layout(in_)) {
         run_fast_lane(*layout);
         if (out_.failed()) break;
-      } else if (const auto projection = records_in_->lane_projection(in_)) {
+      }
+      if (const auto projection = records_in_->lane_projection(in_)) {
         run_projected_lane(*projection);
         if (out_.failed()) break;
       }

@@ -31,14 +31,27 @@ inline constexpr std::size_t kSlack = 16;
 // The room the output must offer for one more cycle.
 inline constexpr std::size_t kRoom = kMaxCycleOutput + kSlack;
 
+// A layout whose pair leads its line (kLeadingFields) reads the rest of
+// the line, up to its line feed, from one more window after the fourth
+// field: a cycle then reads at most kAhead bytes from where it starts.
+inline constexpr std::size_t kAhead = 2 * kWindow;
+static_assert(kAhead >= kWindow + kReach);
+
 // How a cycle's numbers stand in the input: as words anywhere (the
-// dialogue's reading), as one line of four words (records of lines), or as
+// dialogue's reading), as one line of four words (records of lines), as
 // one line of four fields, each after the first following one separator
-// byte, the line ending right after the fourth (tsv: '\t', csv: ',' or ';').
+// byte, the line ending right after the fourth (tsv: '\t', csv: ',' or ';'),
+// or as the first four fields of such a line, the line going on with
+// `extra` more fields (or, with `at_least`, that many or more) of any text
+// without a quote, ending at the first line feed within kWindow bytes of
+// the separator after the fourth (the program's own seven columns read
+// back).
 struct Layout {
-  enum Kind { kWords, kLines, kFields };
+  enum Kind { kWords, kLines, kFields, kLeadingFields };
   Kind kind = kWords;
-  char separator = 0;  // for kFields
+  char separator = 0;  // for kFields and kLeadingFields
+  unsigned extra = 0;  // for kLeadingFields, at least 1
+  bool at_least = false;
 };
 
 // Where a run of the lane stopped in the input and in the output.

@@ -98,10 +98,10 @@ namespace lanes {
 // their cycles ran 4 to 7% slower on the processor measured (an AMD EPYC
 // of 2026, CPU medians of 11 paired runs of 1,000,000 records), where the
 // words ran 15% faster and lines as fast; the AVX2 lane writes the same
-// bytes.
+// bytes. Records whose pair leads more fields ran 2% slower (11 runs).
 Stop avx512(const char* in, const char* in_end, char* out, char* out_end,
             Format format, Layout layout) {
-  if (layout.kind == Layout::kFields) {
+  if (layout.kind == Layout::kFields || layout.kind == Layout::kLeadingFields) {
     return avx2(in, in_end, out, out_end, format, layout);
   }
   return run_with<Avx512>(in, in_end, out, out_end, format, layout);

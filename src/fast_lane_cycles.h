@@ -50,6 +50,12 @@ static_assert(longest_output(kJsonFrame, 0) <= kMaxCycleOutput);
 static_assert(kernels::kWidth == kWindow && kWindow == 64);
 static_assert(kLoad - 1 <= kReach && kernels::kSpan - 1 <= kReach);
 constexpr std::size_t kBehind = kernels::kSpan - 1;
+// How far from a cycle's start its loads may read: the window and its
+// reach, or for kLeadingFields a window of the line's rest that starts
+// within the first window (kAhead).
+template <Layout::Kind K>
+constexpr std::size_t kReadAhead =
+    K == Layout::kLeadingFields ? kAhead : kWindow + kReach;
 static_assert(kLongestNumber < kernels::kSpan &&
               kernels::kExactDigits >= kLongestNumber - 1);
 // Fixed-size copies (kLoad bytes of a number's text, 11 bytes of a path
@@ -164,6 +170,17 @@ uint64_t fourth_end(uint64_t ends) {
   return ends & (0 - ends);
 }
 
+// The number of bits set in `v`.
+unsigned bits_set(uint64_t v) {
+#if defined(__GNUC__)
+  return static_cast<unsigned>(__builtin_popcountll(v));
+#else
+  unsigned n = 0;
+  for (; v != 0; v &= v - 1) ++n;
+  return n;
+#endif
+}
+
 // The bytes of the window's words that make a number not plain, whatever
 // its digits: bytes other than digits and minus signs, and a minus sign
 // but at a word's start. `split` is the white space (and separators)
@@ -180,7 +197,8 @@ GRID_DISTANCE_INLINE uint64_t wrong_bytes(const kernels::Classes& c,
 // word, and no white space but blanks, tabs and line feeds (`split`) up to
 // it, as the lines reader splits; for kFields nothing but line feeds before
 // the first, one separator between each two, and the line feed right after
-// the fourth. The places come from the masks alone, like the words'.
+// the fourth (for kLeadingFields, a separator: see the line's rest in
+// take_cycle). The places come from the masks alone, like the words'.
 template <class Kernel, Layout::Kind K>
 GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
                                      char separator, uint64_t split) {
@@ -209,8 +227,9 @@ GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
            (words.starts == 0 ||
             trailing_zeros(after) < trailing_zeros(words.starts));
   } else {
-    bool fields =
-        (line_feeds & before_start) == before_start && window[end[3]] == '\n';
+    const char after_fourth = K == Layout::kFields ? '\n' : separator;
+    bool fields = (line_feeds & before_start) == before_start &&
+                  window[end[3]] == after_fourth;
     for (int k = 0; k < 3; ++k) {
       fields &= (start[k + 1] == end[k] + 1) & (window[end[k]] == separator);
     }
@@ -267,6 +286,8 @@ struct Taken {
   unsigned length[4];
   int64_t dx;
   int64_t dy;
+  unsigned rest;  // kLeadingFields: the bytes from the fourth's end to the
+                  // line feed
 };
 
 // Takes word `w` as a number whose digits read `read`: sets `value`. Returns a
@@ -405,9 +426,27 @@ GRID_DISTANCE_INLINE char* put_magnitude(char* out, const M& m, unsigned k) {
   }
 }
 
+// The rest of a kLeadingFields line after its fourth field, from the
+// separator at `rest`: the bytes up to its line feed, which lies within
+// kWindow bytes, when they hold no quote and `layout.extra` more fields (or
+// at least that many); 0 otherwise.
+template <class Kernel>
+GRID_DISTANCE_INLINE unsigned line_rest(const char* rest,
+                                        const Layout& layout) {
+  const uint64_t line_feeds = Kernel::bytes_equal(rest, '\n');
+  const uint64_t before = (line_feeds & (0 - line_feeds)) - 1;
+  const unsigned fields =
+      bits_set(Kernel::bytes_equal(rest, layout.separator) & before);
+  const bool ok =
+      line_feeds != 0 && (Kernel::bytes_equal(rest, '"') & before) == 0 &&
+      (layout.at_least ? fields >= layout.extra : fields == layout.extra);
+  return ok ? trailing_zeros(line_feeds) : 0;
+}
+
 // Takes the cycle at `in`, reading only.
 template <class Kernel, Layout::Kind K>
-GRID_DISTANCE_INLINE Taken take_cycle(const char* in, char separator) {
+GRID_DISTANCE_INLINE Taken take_cycle(const char* in, const Layout& layout) {
+  const char separator = layout.separator;
   kernels::Classes classes{};
   uint64_t split;
   if constexpr (Kernel::kClassifies) {
@@ -416,7 +455,7 @@ GRID_DISTANCE_INLINE Taken take_cycle(const char* in, char separator) {
   } else {
     split = Kernel::white_space(in);
   }
-  if constexpr (K == Layout::kFields) {
+  if constexpr (K == Layout::kFields || K == Layout::kLeadingFields) {
     split |= Kernel::bytes_equal(in, separator);
   }
   Words words = words_of(split);
@@ -424,6 +463,13 @@ GRID_DISTANCE_INLINE Taken take_cycle(const char* in, char separator) {
   if (fourth == 0) return {};
   if constexpr (K != Layout::kWords) {
     if (!one_record<Kernel, K>(in, words, separator, split)) return {};
+  }
+  unsigned rest = 0;
+  if constexpr (K == Layout::kLeadingFields) {
+    // The separator after the fourth field is within the window, so the
+    // rest's window ends within kAhead bytes of `in`.
+    rest = line_rest<Kernel>(in + trailing_zeros(fourth), layout);
+    if (rest == 0) return {};
   }
   // The cycle's bytes are those below the end of its fourth word.
   if constexpr (Kernel::kClassifies) {
@@ -440,6 +486,7 @@ GRID_DISTANCE_INLINE Taken take_cycle(const char* in, char separator) {
   t.plain = true;
   t.dx = value[2] - value[0];
   t.dy = value[1] - value[3];
+  t.rest = rest;
   return t;
 }
 
@@ -452,11 +499,13 @@ GRID_DISTANCE_INLINE void echo(const Taken& t, int k, char*& out) {
 
 // Writes what format F writes for cycle `t` up to its path: the fixed pieces
 // 0 to 3 and its numbers' echoes; returns the end of it, and sets `end` to
-// the end of the cycle's fourth number in the input.
-template <Format F>
+// the end of the cycle in the input: of its fourth number, or for
+// kLeadingFields of its line.
+template <Format F, Layout::Kind K>
 GRID_DISTANCE_INLINE char* put_numbers(const Taken& t, char* out,
                                        const char*& end) {
   end = t.window + t.start[3] + t.length[3];
+  if constexpr (K == Layout::kLeadingFields) end += t.rest;
   out = put_fixed<F, 0>(out);
   echo(t, 0, out);
   out = put_fixed<F, 1>(out);
@@ -499,10 +548,11 @@ GRID_DISTANCE_INLINE char* put_path(const Taken& t, char* out) {
   return put_fixed<F, 7>(out);
 }
 
-// Whether the input holds a whole window and its reach at `in`, and the
+// Whether the input holds what a cycle of layout K reads at `in`, and the
 // output room for a cycle at `out`.
+template <Layout::Kind K>
 bool room(const char* in, const char* in_end, char* out, char* out_end) {
-  return static_cast<std::size_t>(in_end - in) >= kWindow + kReach &&
+  return static_cast<std::size_t>(in_end - in) >= kReadAhead<K> &&
          static_cast<std::size_t>(out_end - out) >= kRoom;
 }
 
@@ -518,32 +568,33 @@ bool room(const char* in, const char* in_end, char* out, char* out_end) {
 // its padding lands where they go.)
 template <class Kernel, Format F, Layout::Kind K>
 Stop run_as(const char* in, const char* in_end, char* out, char* out_end,
-            char separator) {
+            const Layout& layout) {
+  constexpr std::size_t kRead = kReadAhead<K>;
   const char* const begin = in;
   while (static_cast<std::size_t>(in - begin) < kBehind &&
-         room(in, in_end, out, out_end)) {
-    char copy[kBehind + kWindow + kReach] = {};
-    std::memcpy(copy + kBehind, in, kWindow + kReach);
-    const Taken taken = take_cycle<Kernel, K>(copy + kBehind, separator);
+         room<K>(in, in_end, out, out_end)) {
+    char copy[kBehind + kRead] = {};
+    std::memcpy(copy + kBehind, in, kRead);
+    const Taken taken = take_cycle<Kernel, K>(copy + kBehind, layout);
     if (!taken.plain) return {in, out};
     const char* end;
-    out = put_path<Kernel, F>(taken, put_numbers<F>(taken, out, end));
+    out = put_path<Kernel, F>(taken, put_numbers<F, K>(taken, out, end));
     in += end - (copy + kBehind);
   }
-  if (!room(in, in_end, out, out_end)) return {in, out};
+  if (!room<K>(in, in_end, out, out_end)) return {in, out};
   // The last places where a cycle may start, now that there is room for one.
-  const char* const in_last = in_end - (kWindow + kReach);
+  const char* const in_last = in_end - kRead;
   const char* const out_last = out_end - kRoom;
-  Taken taken = take_cycle<Kernel, K>(in, separator);
+  Taken taken = take_cycle<Kernel, K>(in, layout);
   if (!taken.plain) return {in, out};
-  out = put_numbers<F>(taken, out, in);
+  out = put_numbers<F, K>(taken, out, in);
   for (;;) {
     // `taken` is written up to its path, and ends at `in`.
     const Taken next =
-        in <= in_last ? take_cycle<Kernel, K>(in, separator) : Taken{};
+        in <= in_last ? take_cycle<Kernel, K>(in, layout) : Taken{};
     out = put_path<Kernel, F>(taken, out);
     if (!next.plain || out > out_last) break;
-    out = put_numbers<F>(next, out, in);
+    out = put_numbers<F, K>(next, out, in);
     taken = next;
   }
   return {in, out};
@@ -554,14 +605,18 @@ Stop run_in(const char* in, const char* in_end, char* out, char* out_end,
             Layout layout) {
   switch (layout.kind) {
     case Layout::kLines:
-      return run_as<Kernel, F, Layout::kLines>(in, in_end, out, out_end, 0);
+      return run_as<Kernel, F, Layout::kLines>(in, in_end, out, out_end,
+                                               layout);
     case Layout::kFields:
       return run_as<Kernel, F, Layout::kFields>(in, in_end, out, out_end,
-                                                layout.separator);
+                                                layout);
+    case Layout::kLeadingFields:
+      return run_as<Kernel, F, Layout::kLeadingFields>(in, in_end, out, out_end,
+                                                       layout);
     case Layout::kWords:
       break;
   }
-  return run_as<Kernel, F, Layout::kWords>(in, in_end, out, out_end, 0);
+  return run_as<Kernel, F, Layout::kWords>(in, in_end, out, out_end, layout);
 }
 
 // The lane over the kernel `Kernel`: run() as fast_lane.h says.

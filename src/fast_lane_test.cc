@@ -242,6 +242,58 @@ TEST(FastLaneTest, TakesOnlyPlainRecords) {
   }
 }
 
+// Records whose pair is their first four fields, more following (the
+// program's own seven columns): the lane takes the whole line when the rest
+// holds the fields wanted, no quote, and its line feed within a window of
+// the separator after the fourth field; it stops at the line feed.
+TEST(FastLaneTest, LeadingFieldsTakeTheirLine) {
+  using fast_lane::Layout;
+  const Layout three{Layout::kLeadingFields, ',', 3, false};
+  const Layout tabs{Layout::kLeadingFields, '\t', 3, false};
+  const Layout three_or_more{Layout::kLeadingFields, ',', 3, true};
+  const std::string room(fast_lane::kAhead, '\n');
+  const struct {
+    Layout layout;
+    std::string record;  // after "1,1,1,1,0,0,0\n" in the layout's form
+    bool taken;
+  } cases[] = {
+      {three, "3,4,6,2,3,-2,3", true},
+      {three, "3,4,6,2,,,", true},
+      {three, "3,4,6,2,a b,\t\v,\x01\xff", true},  // any text but quotes
+      {three, "\n\n3,4,6,2,a,b,c", true},
+      {three, "3,4,6,2," + std::string(58, 'x') + ",b,c", true},
+      {three, "3,4,6,2," + std::string(59, 'x') + ",b,c", false},  // too far
+      {three, "3,4,6,2,a,b", false},
+      {three, "3,4,6,2,a,b,c,d", false},
+      {three_or_more, "3,4,6,2,a,b,c,d", true},
+      {three_or_more, "3,4,6,2,a,b", false},
+      {three, "3,4,6,2,a,\"b\",c", false},
+      {three, "3,4,6,2,a,b\"c,d", false},
+      {three, "3,4,6,2", false},
+      {three, "3,4,6,2 ,a,b,c", false},
+      {three, "3,4,6,\"2\",a,b,c", false},
+      {three, "3;4;6;2;a;b;c", false},
+      {tabs, "3\t4\t6\t2\ta\tb\tc", true},
+      {tabs, "3\t4\t6\t2\ta,b\tc", false},
+  };
+  for (const auto& c : cases) {
+    const char s = c.layout.separator;
+    std::string first = "1";
+    for (const char* field : {"1", "1", "1", "0", "0", "0"}) {
+      first += s;
+      first += field;
+    }
+    const std::string text = first + "\n" + c.record + "\n" + room;
+    std::vector<char> out(1 << 16);
+    const fast_lane::Stop stop =
+        fast_lane::run(text.data(), text.data() + text.size(), out.data(),
+                       out.data() + out.size(), Format::kCsv, c.layout);
+    EXPECT_EQ(static_cast<std::size_t>(stop.in - text.data()),
+              c.taken ? first.size() + 1 + c.record.size() : first.size())
+        << c.record;
+  }
+}
+
 // Every byte value between the fields of a record and after its last, in
 // each layout: the lane and the record reader alone agree on every byte
 // written, every error line and the status.
@@ -291,8 +343,15 @@ TEST(FastLaneTest, ProjectedRecordsAsTheReaderReadsThem) {
        "9,5,-6,\"a b\",7,8,x"},
       {InputFormat::kTsv, "id\tx1\ty1\tnote\tx2\ty2\n0\t1\t2\t\t3\t4\n",
        "9\t5\t-6\t\"a\"\t7\t8"},
+      // The pair first, read in place; the projection takes the lines the
+      // lane stops at.
+      {InputFormat::kCsv,
+       "x1,y1,x2,y2,path_x,path_y,distance\n1,2,3,4,2,-2,2\n",
+       "5,-6,7,8,\"2\",14,x"},
+      {InputFormat::kTsv, "x1\ty1\tx2\ty2\tnote\n1\t2\t3\t4\t\n",
+       "5\t-6\t7\t8\ta b"},
   };
-  const std::string room(fast_lane::kWindow + fast_lane::kReach, '\n');
+  const std::string room(fast_lane::kAhead, '\n');
   for (const auto& layout : layouts) {
     std::string good;
     for (int k = 0; k < 6; ++k) good += layout.row + "\n";

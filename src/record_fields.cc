@@ -260,6 +260,22 @@ bool PairColumns::plain() const {
   return in_order && exactly_ && (header_fields_ == 0 || header_fields_ == 4);
 }
 
+std::optional<fast_lane::Layout> PairColumns::layout(char separator) const {
+  using fast_lane::Layout;
+  if (plain()) return Layout{Layout::kFields, separator};
+  const bool leading = columns_[0] == 0 && columns_[1] == 1 &&
+                       columns_[2] == 2 && columns_[3] == 3;
+  const std::size_t fields =
+      header_fields_ != 0 ? header_fields_ : least_fields_;
+  const bool at_least = header_fields_ == 0 && !exactly_;
+  // A line of exactly four fields where more may follow is the
+  // projection's.
+  if (!leading || fields < 4 || (fields == 4 && !at_least)) return std::nullopt;
+  const auto extra =
+      static_cast<unsigned>(std::max<std::size_t>(fields - 4, 1));
+  return Layout{Layout::kLeadingFields, separator, extra, at_least};
+}
+
 std::optional<Projection> PairColumns::projection(char separator) const {
   if (plain() || (header_fields_ == 0 && exactly_)) return std::nullopt;
   Projection projection;

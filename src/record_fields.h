@@ -179,6 +179,9 @@ class PairColumns {
   // Whether the records are four fields in order, x1 y1 x2 y2: no header,
   // or one of exactly those four, and no other choice of columns.
   bool plain() const;
+  // The lane's layout of the records, when the pair is their first four
+  // fields: kFields when plain(), kLeadingFields when more follow.
+  std::optional<fast_lane::Layout> layout(char separator) const;
   // Where the pair stands among a record's fields and how many it has, as
   // a projection of the records for the lane, when a header or --columns'
   // positions have said (and not plain()).

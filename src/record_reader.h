@@ -28,14 +28,16 @@ class RecordReader {
   virtual RecordRead read(Input& in) = 0;
 
   // How the fast lane may read the records ahead in the source being read,
-  // or nothing when it may not: they are four fields in order, and this
-  // source's first record (the one that could be a header) has been read.
+  // or nothing when it may not: their first four fields are the pair in
+  // order, and this source's first record (the one that could be a header)
+  // has been read.
   virtual std::optional<fast_lane::Layout> lane_layout(
       const Input& in) const = 0;
 
   // How the fast lane may read the records ahead through their four
   // fields (record_projection.h), when they are more than four or in
-  // another order; nothing when it may not (as for lane_layout).
+  // another order (tried where the lane_layout's run stops); nothing when
+  // it may not (as for lane_layout).
   virtual std::optional<Projection> lane_projection(const Input&) const {
     return std::nullopt;
   }
