@@ -339,6 +339,10 @@ TEST(FastLaneTest, ProjectedRecordsAsTheReaderReadsThem) {
   } layouts[] = {
       {InputFormat::kJson, "{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n",
        "{\"y1\":-6, \"x1\":5,\"n\":\"a\",\"X2\":7,\"y2\":8,\"t\":true}"},
+      // Without blanks between tokens, as most tools write JSON Lines.
+      {InputFormat::kJson, "{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n",
+       "{\"y1\":-6,\"x1\":5,\"n\":\"a, b:\",\"X2\":7,\"y2\":8,\"z\":null,"
+       "\"e\":-1.5e3}"},
       {InputFormat::kCsv, "id,x1,y1,note,x2,y2,z\n0,1,2,,3,4,0\n",
        "9,5,-6,\"a b\",7,8,x"},
       {InputFormat::kTsv, "id\tx1\ty1\tnote\tx2\ty2\n0\t1\t2\t\t3\t4\n",

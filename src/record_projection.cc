@@ -6,6 +6,49 @@
 
 #include "lane_kernels.h"
 
+namespace {
+
+// The bytes of the 64 at `p` that are `c`, by the vector kernel that every
+// build for this processor holds (lane_kernels.h).
+uint64_t bytes_equal(const char* p, char c) {
+#if GRID_DISTANCE_HAVE_SSE2_KERNEL
+  return fast_lane::kernels::sse2::bytes_equal(p, c);
+#elif GRID_DISTANCE_HAVE_NEON_KERNEL
+  return fast_lane::kernels::neon::bytes_equal(p, c);
+#else
+  return fast_lane::kernels::portable::bytes_equal(p, c);
+#endif
+}
+
+// The place of the lowest bit set in `mask`, which is not 0.
+int lowest_bit(uint64_t mask) { return __builtin_ctzll(mask); }
+
+// The first `length` bytes (at most 8) of the word read at `p` (as
+// fast_lane::kernels::load8 reads), the others 0, with A to Z in lower case.
+uint64_t lower_word(const char* p, std::size_t length) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHigh = 0x80 * kOnes;
+  uint64_t word = fast_lane::kernels::load8(p);
+  if (length < 8) word &= (uint64_t{1} << (8 * length)) - 1;
+  // Each byte's high bit: set where the byte, below 0x80, is from 'A' up
+  // and not above 'Z'.
+  const uint64_t low = word & ~kHigh;
+  const uint64_t from_a = low + (0x80 - 'A') * kOnes;
+  const uint64_t above_z = low + (0x7f - 'Z') * kOnes;
+  const uint64_t upper = from_a & ~above_z & ~word & kHigh;
+  return word | upper >> 2;
+}
+
+// For each bit of `mask`, the parity of the bits set up to it and with it:
+// of a mask of quotes, the bytes from an opening quote up to its closing
+// one.
+uint64_t running_parity(uint64_t mask) {
+  for (int shift = 1; shift < 64; shift *= 2) mask ^= mask << shift;
+  return mask;
+}
+
+}  // namespace
+
 void ProjectedLines::project(const Projection& projection, const char* begin,
                              const char* end, std::size_t most) {
   size_ = 0;
@@ -20,18 +63,30 @@ void ProjectedLines::project(const Projection& projection, const char* begin,
                                std::end(projection.columns)) +
                  1;
   fields_.resize(wanted);
+  plain_names_ = true;
   for (int k = 0; k < 4; ++k) {
     names_[k] = projection.names[k].data();
     name_length_[k] = projection.names[k].size();
+    // A name of more than eight bytes is matched by named_by() alone.
+    const bool short_name = name_length_[k] <= 8;
+    char padded[8] = {};
+    std::memcpy(padded, names_[k], short_name ? name_length_[k] : 0);
+    name_word_[k] = lower_word(padded, 8);
+    short_length_[k] = short_name ? name_length_[k] : 9;
+    for (const char c : projection.names[k]) {
+      plain_names_ &=
+          c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+    }
   }
   const char* line = begin;
   if (line != end && *line == '\n') ++line;  // the end of a line taken
   while (ends_.size() < most) {
-    const auto* line_end = static_cast<const char*>(
-        std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+    const char* line_end = find_line_end(line, end);
     if (line_end == nullptr) break;
     if (json) {
-      if (!members(line, line_end)) break;
+      if (!compact_members(line, line_end, end) && !members(line, line_end)) {
+        break;
+      }
     } else {
       if (!split(line, line_end, separator, wanted, end)) break;
       const std::size_t count = stored_ + extra_;
@@ -66,24 +121,17 @@ void ProjectedLines::project(const Projection& projection, const char* begin,
   text_.append(kPadding, '\n');
 }
 
-namespace {
-
-// The bytes of the 64 at `p` that are `c`, by the vector kernel that every
-// build for this processor holds (lane_kernels.h).
-uint64_t bytes_equal(const char* p, char c) {
-#if GRID_DISTANCE_HAVE_SSE2_KERNEL
-  return fast_lane::kernels::sse2::bytes_equal(p, c);
-#elif GRID_DISTANCE_HAVE_NEON_KERNEL
-  return fast_lane::kernels::neon::bytes_equal(p, c);
-#else
-  return fast_lane::kernels::portable::bytes_equal(p, c);
-#endif
+// The line feed that ends the line at `line`, or null when [line, end)
+// holds none: found in the window at `line` when the block holds it.
+const char* ProjectedLines::find_line_end(const char* line, const char* end) {
+  static_assert(fast_lane::kernels::kWidth == 64);
+  if (end - line >= 64) {
+    const uint64_t feeds = bytes_equal(line, '\n');
+    if (feeds != 0) return line + lowest_bit(feeds);
+  }
+  return static_cast<const char*>(
+      std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
 }
-
-// The place of the lowest bit set in `mask`, which is not 0.
-int lowest_bit(uint64_t mask) { return __builtin_ctzll(mask); }
-
-}  // namespace
 
 // Splits the line [line, line_end) into its first `wanted` fields, in
 // `fields_` (`stored_` of them), and counts the others in `extra_`; false
@@ -224,6 +272,25 @@ const char* literal_end(const char* p, const char* end, std::string_view word) {
   return p + word.size();
 }
 
+// The end of the JSON scalar at `p` that the projection passes over: a
+// string without escapes, true, false, null or a number; null for anything
+// else.
+const char* scalar_end(const char* p, const char* end) {
+  if (p == end) return nullptr;
+  switch (*p) {
+    case '"':
+      return plain_string_end(p, end);
+    case 't':
+      return literal_end(p, end, "true");
+    case 'f':
+      return literal_end(p, end, "false");
+    case 'n':
+      return literal_end(p, end, "null");
+    default:
+      return json_number_end(p, end);
+  }
+}
+
 }  // namespace
 
 // Which of the names looked for (in lower case) the key [key, key_end) is,
@@ -247,6 +314,80 @@ int ProjectedLines::named_by(const char* key, const char* key_end) const {
 }
 
 namespace {}  // namespace
+
+// members() by masks, for a line of fewer than 64 bytes within the block
+// whose object has no blank between its tokens and no backslash (as most
+// tools write JSON Lines): its strings are the spans between the quotes of
+// the window, its members the spans between the commas outside them. True
+// when it finds the four numbers; false when the line is not so or not
+// simple, for members() to judge it byte by byte. It takes no line that
+// members() does not, but may take one whose pair holds a number that is
+// not JSON's (`01`, `1.`), which the lane does not take either.
+bool ProjectedLines::compact_members(const char* line, const char* line_end,
+                                     const char* block_end) {
+  const auto size = static_cast<unsigned>(line_end - line);
+  // A key that is one of the names is a string as JSON has them, unless
+  // a name is not.
+  if (!plain_names_ || line_end - line >= 64 || block_end - line < 64 ||
+      size < 2) {
+    return false;
+  }
+  const uint64_t in_line = (uint64_t{1} << size) - 1;
+  const uint64_t quotes = bytes_equal(line, '"') & in_line;
+  const uint64_t strings = running_parity(quotes);  // and their closing quote
+  const uint64_t blanks = bytes_equal(line, ' ') | bytes_equal(line, '\t');
+  if (((blanks & ~strings) | bytes_equal(line, '\\')) & in_line) return false;
+  if (line[0] != '{' || line[size - 1] != '}' || (strings >> (size - 1)) & 1) {
+    return false;
+  }
+  const uint64_t commas = bytes_equal(line, ',') & in_line & ~strings;
+  unsigned found = 0;  // a bit for each of the four
+  unsigned at = 1;     // where the member starts
+  for (;;) {
+    if (line[at] != '"') return false;
+    // The key's closing quote: the first quote after its opening one.
+    const auto key_end =
+        static_cast<unsigned>(lowest_bit(quotes & ~((uint64_t{2} << at) - 1)));
+    if (line[key_end + 1] != ':') return false;
+    const char* const key = line + at + 1;
+    const std::size_t key_length = key_end - at - 1;
+    int named = -1;
+    // The window holds the eight bytes at the key's start.
+    if (key_length <= 8 && at + 1 + 8 <= 64) {
+      const uint64_t word = lower_word(key, key_length);
+      for (int k = 0; k < 4; ++k) {
+        if (short_length_[k] == key_length && name_word_[k] == word) named = k;
+      }
+    } else {
+      named = named_by(key, line + key_end);
+    }
+    const unsigned value = key_end + 2;
+    const uint64_t later_commas = commas & ~((uint64_t{1} << value) - 1);
+    const unsigned value_end =
+        later_commas != 0 ? static_cast<unsigned>(lowest_bit(later_commas))
+                          : size - 1;
+    if (value >= value_end) return false;
+    if (named >= 0) {
+      if ((found >> named & 1) != 0) return false;  // given twice
+      found |= 1u << named;
+      fields_[static_cast<std::size_t>(named)] = {line + value,
+                                                  line + value_end};
+    } else {
+      // Any other member: a key and a scalar as members() takes them.
+      const char* const key_close = plain_string_end(key - 1, line_end);
+      if (key_close != line + key_end + 1 ||
+          (key_end > at + 1 &&
+           (is_json_blank(key[0]) || is_json_blank(line[key_end - 1])))) {
+        return false;
+      }
+      if (scalar_end(line + value, line + value_end) != line + value_end) {
+        return false;
+      }
+    }
+    if (value_end == size - 1) return found == 15;
+    at = value_end + 1;
+  }
+}
 
 // The four members' numbers of the flat JSON object that the line holds
 // alone (blanks around its tokens), in `fields_`; false when the line is
@@ -277,18 +418,9 @@ bool ProjectedLines::members(const char* line, const char* line_end) {
     if (p == line_end || *p++ != ':') return false;
     blanks();
     if (p == line_end) return false;
-    const char* value_end = nullptr;
-    if (*p == '"') {
-      if (named >= 0) return false;  // a string where a number is due
-      value_end = plain_string_end(p, line_end);
-    } else if (*p == 't' || *p == 'f' || *p == 'n') {
-      if (named >= 0) return false;
-      value_end = *p == 't'   ? literal_end(p, line_end, "true")
-                  : *p == 'f' ? literal_end(p, line_end, "false")
-                              : literal_end(p, line_end, "null");
-    } else {
-      value_end = json_number_end(p, line_end);
-    }
+    // The pair's members are numbers; the others any scalar.
+    const char* const value_end =
+        named >= 0 ? json_number_end(p, line_end) : scalar_end(p, line_end);
     if (value_end == nullptr) return false;
     if (named >= 0) {
       if ((found >> named & 1) != 0) return false;  // given twice

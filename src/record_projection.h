@@ -68,11 +68,19 @@ class ProjectedLines {
              std::size_t wanted, const char* block_end);
   bool split_bytewise(const char* line, const char* line_end, char separator,
                       std::size_t wanted);
+  static const char* find_line_end(const char* line, const char* end);
+  bool compact_members(const char* line, const char* line_end,
+                       const char* block_end);
   bool members(const char* line, const char* line_end);
   int named_by(const char* key, const char* key_end) const;
 
   const char* names_[4] = {};  // kJson's, in lower case
   std::size_t name_length_[4] = {};
+  bool plain_names_ = true;  // no quote, backslash or control byte in them
+  // Those of at most eight bytes as lower_word() reads them, and their
+  // lengths (9 for the longer).
+  uint64_t name_word_[4] = {};
+  std::size_t short_length_[4] = {};
 
   std::vector<Field> fields_;  // room for the line's first fields
   std::size_t stored_ = 0;     // how many are in it
