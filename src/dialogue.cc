@@ -55,8 +55,12 @@ class Dialogue {
   Outcome read_record(int32_t (&values)[4]);
   void ask(const Prompt& prompt);
   void write_pair(const int32_t (&values)[4]);
-  void run_fast_lane(fast_lane::Layout layout = {});
-  void run_projected_lane(const Projection& projection);
+  bool run_fast_lane(fast_lane::Layout layout = {});
+  // How many lines a projection hands the lane at once at most, and in all
+  // where the lane may not read the records in place.
+  static constexpr std::size_t kManyLines = 4096;
+  static constexpr std::size_t kAllLines = SIZE_MAX;
+  bool run_projected_lane(const Projection& projection, std::size_t lines);
   template <typename Taken>
   const char* run_lane(const char* start, const char* end,
                        fast_lane::Layout layout, Taken taken);
@@ -79,6 +83,10 @@ class Dialogue {
   const std::unique_ptr<RecordReader> records_in_;
   // The records ahead, as four fields each, for the lane.
   ProjectedLines projected_;
+  // Where the lane reads records in place, how many lines the next
+  // projection takes: 1 after the lane took some, twice as many each time
+  // it took none.
+  std::size_t projected_lines_ = 1;
   // The errors of the source being read: how many lines were written, and
   // how many more only counted.
   const Source* counted_ = nullptr;
@@ -120,14 +128,22 @@ int Dialogue::run() {
     if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal) {
       // The lane reads the records in place where it can; a projection
       // of their four fields hands it those it stopped at (numbers in
-      // quotes, another order).
-      if (const auto layout = records_in_->lane_layout(in_)) {
-        run_fast_lane(*layout);
+      // quotes, another order, a line longer than its window), a few at a
+      // time, as the lines after them may be its again.
+      const auto layout = records_in_->lane_layout(in_);
+      if (layout) {
+        // Lines the lane stops at again and again are the projection's,
+        // a growing number at a time.
+        const bool took = run_fast_lane(*layout);
         if (out_.failed()) break;
+        projected_lines_ =
+            took ? 1 : std::min(2 * projected_lines_, kManyLines);
       }
       if (const auto projection = records_in_->lane_projection(in_)) {
-        run_projected_lane(*projection);
+        const bool took = run_projected_lane(
+            *projection, layout ? projected_lines_ : kAllLines);
         if (out_.failed()) break;
+        if (took) continue;  // the lane may read the lines after them
       }
     }
     int32_t values[4];
@@ -304,25 +320,34 @@ const char* Dialogue::run_lane(const char* start, const char* end,
 
 // Hands the whole plain cycles buffered at a cycle's start to the fast lane,
 // which writes what this dialogue would.
-void Dialogue::run_fast_lane(fast_lane::Layout layout) {
-  run_lane(in_.cursor(), in_.limit(), layout,
-           [this](const char* stop) { in_.skip_to(stop); });
+bool Dialogue::run_fast_lane(fast_lane::Layout layout) {
+  const char* const start = in_.cursor();
+  return run_lane(start, in_.limit(), layout,
+                  [this](const char* stop) { in_.skip_to(stop); }) != start;
 }
 
-// Hands the records ahead to the fast lane through their four fields: a
-// few lines projected at first, twice as many each time the lane takes
-// them all, so that a line the lane does not take costs little projecting.
-void Dialogue::run_projected_lane(const Projection& projection) {
-  for (std::size_t most = 4;; most = std::min<std::size_t>(2 * most, 4096)) {
-    projected_.project(projection, in_.cursor(), in_.limit(), most);
-    if (projected_.lines() == 0) return;
+// Hands the records ahead to the fast lane through their four fields, at
+// most `lines` of them in all: a few lines projected at first, twice as
+// many each time the lane takes them all (up to kManyLines at once), so
+// that a line the lane does not take costs little projecting. Returns
+// whether the lane took any.
+bool Dialogue::run_projected_lane(const Projection& projection,
+                                  std::size_t lines) {
+  const char* const start = in_.cursor();
+  for (std::size_t most = 4; lines > 0;
+       most = std::min<std::size_t>(2 * most, kManyLines)) {
+    projected_.project(projection, in_.cursor(), in_.limit(),
+                       std::min(most, lines));
+    if (projected_.lines() == 0) break;
+    lines -= projected_.lines();
     const char* const stop = run_lane(
         projected_.begin(), projected_.padded_end(),
         {fast_lane::Layout::kFields, projected_.separator()},
         [this](const char* at) { in_.skip_to(projected_.input_at(at)); });
     // Every projected line taken ends at the last line feed.
-    if (out_.failed() || stop + 1 != projected_.end()) return;
+    if (out_.failed() || stop + 1 != projected_.end()) break;
   }
+  return in_.cursor() != start;
 }
 
 void Dialogue::report_rejected(Rejection rejection) {

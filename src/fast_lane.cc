@@ -122,6 +122,29 @@ const char* kernel_refused() {
   return lane != nullptr && lane->runs() ? nullptr : wanted;
 }
 
+std::optional<Layout> objects_layout(const std::string (&names)[4]) {
+  Layout layout;
+  layout.kind = Layout::kObjects;
+  for (int k = 0; k < 4; ++k) {
+    // The key's text: a comma after the number before it (the brace for
+    // the first), the name in quotes, the colon.
+    std::string key = (k == 0 ? "{\"" : ",\"");
+    key += names[k];
+    key += "\":";
+    if (key.size() > Layout::kMostKey) return std::nullopt;
+    for (const char c : names[k]) {
+      const bool plain =
+          (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+      if (!plain) return std::nullopt;
+    }
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      layout.keys[k] |= uint64_t{static_cast<unsigned char>(key[i])} << (8 * i);
+    }
+    layout.key_length[k] = static_cast<unsigned>(key.size());
+  }
+  return layout;
+}
+
 Stop run(const char* in, const char* in_end, char* out, char* out_end,
          Format format, Layout layout) {
   return chosen()->run(in, in_end, out, out_end, format, layout);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,14 +46,27 @@ static_assert(kAhead >= kWindow + kReach);
 // `extra` more fields (or, with `at_least`, that many or more) of any text
 // without a quote, ending at the first line feed within kWindow bytes of
 // the separator after the fourth (the program's own seven columns read
-// back).
+// back), or as a line that is a JSON object of just the four members, in
+// order, without blanks: `{"x1":3,"y1":4,"x2":6,"y2":2}` (kObjects, its
+// keys' text given).
 struct Layout {
-  enum Kind { kWords, kLines, kFields, kLeadingFields };
+  enum Kind { kWords, kLines, kFields, kLeadingFields, kObjects };
   Kind kind = kWords;
   char separator = 0;  // for kFields and kLeadingFields
   unsigned extra = 0;  // for kLeadingFields, at least 1
   bool at_least = false;
+  // For kObjects: the text before each number (`{"x1":`, `,"y1":`, ...), at
+  // most kMostKey bytes each, as words whose lowest byte is the first
+  // (bytes past the text 0), and their lengths.
+  static constexpr std::size_t kMostKey = 8;
+  uint64_t keys[4] = {};
+  unsigned key_length[4] = {};
 };
+
+// The layout of JSON objects whose members are named `names`, in order;
+// nothing when a name is too long for a key of kObjects, or is not
+// ASCII letters, digits and '_'.
+std::optional<Layout> objects_layout(const std::string (&names)[4]);
 
 // Where a run of the lane stopped in the input and in the output.
 struct Stop {

@@ -237,6 +237,51 @@ GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
   }
 }
 
+// Whether the four numbers at the start of `words` in `window` are one
+// line that is a JSON object of just them, as kObjects lays it out: only
+// line feeds before its first key's text, each number right after its
+// key's text (the second's, at the comma that ends the first, and so on),
+// the closing brace right after the fourth and the line feed after it.
+// Sets `numbers` to the numbers' bytes. Every load stays within the window
+// and kReach bytes past it.
+template <class Kernel>
+GRID_DISTANCE_INLINE bool one_object(const char* window, Words words,
+                                     const Layout& layout, uint64_t& numbers) {
+  static_assert(Layout::kMostKey == 8 && Layout::kMostKey <= kReach);
+  // Starts (after colons) need not come with ends: four are wanted.
+  uint64_t fourth_start = words.starts;
+  for (int k = 0; k < 3; ++k) fourth_start &= fourth_start - 1;
+  if (fourth_start == 0) return false;
+  unsigned start[4];
+  unsigned end[4];
+  for (int k = 0; k < 4; ++k) {
+    start[k] = trailing_zeros(words.starts);
+    end[k] = trailing_zeros(words.ends);
+    words.starts &= words.starts - 1;
+    words.ends &= words.ends - 1;
+  }
+  if (start[0] < layout.key_length[0]) return false;
+  const unsigned first = start[0] - layout.key_length[0];
+  const uint64_t line_feeds = Kernel::bytes_equal(window, '\n');
+  const uint64_t before_first = (uint64_t{1} << first) - 1;
+  // The closing brace is within the window, its line feed at most the
+  // byte after it.
+  bool object = (line_feeds & before_first) == before_first &&
+                window[end[3]] == '}' && window[end[3] + 1] == '\n';
+  numbers = 0;
+  for (int k = 0; k < 4; ++k) {
+    const unsigned key = k == 0 ? first : end[k - 1];
+    uint64_t text = kernels::load8(window + key);
+    if (layout.key_length[k] < 8) {
+      text &= (uint64_t{1} << (8 * layout.key_length[k])) - 1;
+    }
+    object &= (text == layout.keys[k]) &
+              (key + layout.key_length[k] == start[k]) & (start[k] < end[k]);
+    numbers |= (uint64_t{1} << end[k]) - (uint64_t{1} << start[k]);
+  }
+  return object;
+}
+
 // The next word of a window, to be taken as a number: where it starts, its
 // length, whether it has a minus sign, and the offset of the white space
 // after it (its end). The place of every word follows from the masks
@@ -458,13 +503,31 @@ GRID_DISTANCE_INLINE Taken take_cycle(const char* in, const Layout& layout) {
   if constexpr (K == Layout::kFields || K == Layout::kLeadingFields) {
     split |= Kernel::bytes_equal(in, separator);
   }
-  Words words = words_of(split);
-  const uint64_t fourth = fourth_end(words.ends);
-  if (fourth == 0) return {};
-  if constexpr (K != Layout::kWords) {
+  Words words;
+  uint64_t fourth;
+  unsigned rest = 0;
+  if constexpr (K == Layout::kObjects) {
+    // A number starts after a colon and ends at a comma or the closing
+    // brace; everything else in the line is its keys' text, checked whole.
+    words = {Kernel::bytes_equal(in, ':') << 1,
+             Kernel::bytes_equal(in, ',') | Kernel::bytes_equal(in, '}')};
+    fourth = fourth_end(words.ends);
+    uint64_t numbers;
+    if (fourth == 0 || !one_object<Kernel>(in, words, layout, numbers)) {
+      return {};
+    }
+    // Nothing but the numbers' bytes may be white space or others.
+    split = ~numbers;
+    rest = 1;  // the closing brace
+  } else {
+    words = words_of(split);
+    fourth = fourth_end(words.ends);
+    if (fourth == 0) return {};
+  }
+  if constexpr (K == Layout::kLines || K == Layout::kFields ||
+                K == Layout::kLeadingFields) {
     if (!one_record<Kernel, K>(in, words, separator, split)) return {};
   }
-  unsigned rest = 0;
   if constexpr (K == Layout::kLeadingFields) {
     // The separator after the fourth field is within the window, so the
     // rest's window ends within kAhead bytes of `in`.
@@ -473,9 +536,10 @@ GRID_DISTANCE_INLINE Taken take_cycle(const char* in, const Layout& layout) {
   }
   // The cycle's bytes are those below the end of its fourth word.
   if constexpr (Kernel::kClassifies) {
-    if ((wrong_bytes(classes, split, words.starts) & (fourth - 1)) != 0) {
-      return {};
-    }
+    uint64_t wrong = wrong_bytes(classes, split, words.starts);
+    // An object's numbers are not split at white space: it is wrong in them.
+    if constexpr (K == Layout::kObjects) wrong |= classes.spaces & ~split;
+    if ((wrong & (fourth - 1)) != 0) return {};
   }
   Taken t;
   t.window = in;
@@ -505,7 +569,9 @@ template <Format F, Layout::Kind K>
 GRID_DISTANCE_INLINE char* put_numbers(const Taken& t, char* out,
                                        const char*& end) {
   end = t.window + t.start[3] + t.length[3];
-  if constexpr (K == Layout::kLeadingFields) end += t.rest;
+  if constexpr (K == Layout::kLeadingFields || K == Layout::kObjects) {
+    end += t.rest;
+  }
   out = put_fixed<F, 0>(out);
   echo(t, 0, out);
   out = put_fixed<F, 1>(out);
@@ -613,6 +679,9 @@ Stop run_in(const char* in, const char* in_end, char* out, char* out_end,
     case Layout::kLeadingFields:
       return run_as<Kernel, F, Layout::kLeadingFields>(in, in_end, out, out_end,
                                                        layout);
+    case Layout::kObjects:
+      return run_as<Kernel, F, Layout::kObjects>(in, in_end, out, out_end,
+                                                 layout);
     case Layout::kWords:
       break;
   }

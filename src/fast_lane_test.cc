@@ -294,6 +294,60 @@ TEST(FastLaneTest, LeadingFieldsTakeTheirLine) {
   }
 }
 
+// JSON Lines of just the pair: the lane takes a line that is the object
+// of the four members in order, without blanks, and stops at its line
+// feed; any other line is the reader's.
+TEST(FastLaneTest, ObjectsTakeTheirLine) {
+  const std::string names[4] = {"x1", "y1", "x2", "y2"};
+  const auto layout = fast_lane::objects_layout(names);
+  ASSERT_TRUE(layout);
+  const std::string room(fast_lane::kAhead, '\n');
+  const std::string first = "{\"x1\":1,\"y1\":1,\"x2\":1,\"y2\":1}";
+  const struct {
+    std::string record;
+    bool taken;
+  } cases[] = {
+      {"{\"x1\":3,\"y1\":-4,\"x2\":6,\"y2\":2}", true},
+      {"\n\n{\"x1\":3,\"y1\":-4,\"x2\":6,\"y2\":2}", true},
+      {"{\"x1\":-2147483648,\"y1\":2147483647,\"x2\":0,\"y2\":-1}", true},
+      // Longer than the lane's window: the reader's.
+      {"{\"x1\":-2147483648,\"y1\":2147483647,\"x2\":-2147483648,\"y2\":"
+       "2147483647}",
+       false},
+      {"{\"x1\":3,\"y1\":4,\"x2\":6,\"y2\":2} ", false},
+      {" {\"x1\":3,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\": 3,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":3 ,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":3\t4,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"y1\":4,\"x1\":3,\"x2\":6,\"y2\":2}", false},
+      {"{\"X1\":3,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":3,\"y1\":4,\"x2\":6,\"y2\":2,\"n\":1}", false},
+      {"{\"x1\":3,\"y1\":4,\"x2\":6,\"y2\":2}}", false},
+      {"{\"x1\":3,\"y1\":4,\"x2\":6,\"y2\":2},", false},
+      {"{\"x1\":3,\"y1\":4,\"x2\":6,\"y2\":\"2\"}", false},
+      {"{\"x1\":3.0,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":03,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":-0,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":1e3,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":3-,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":3,\"y1\":4,\"x2\":6,\"y2\":2147483648}", false},
+      {"{\"x1\":3,\"y1\":4:5,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":3,4,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+      {"{\"x1\":3,\"y1\":4,\"x2\":6\n,\"y2\":2}", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = first + "\n" + c.record + "\n" + room;
+    std::vector<char> out(1 << 16);
+    const fast_lane::Stop stop =
+        fast_lane::run(text.data(), text.data() + text.size(), out.data(),
+                       out.data() + out.size(), Format::kCsv, *layout);
+    EXPECT_EQ(static_cast<std::size_t>(stop.in - text.data()),
+              c.taken ? first.size() + 1 + c.record.size() : first.size())
+        << c.record;
+  }
+}
+
 // Every byte value between the fields of a record and after its last, in
 // each layout: the lane and the record reader alone agree on every byte
 // written, every error line and the status.

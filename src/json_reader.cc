@@ -129,6 +129,7 @@ JsonReader::JsonReader(const RecordOptions& options)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
   }
+  objects_ = fast_lane::objects_layout(parser_->lowered);
 }
 JsonReader::~JsonReader() = default;
 
@@ -234,11 +235,22 @@ bool holds_records(std::string_view line, std::size_t at) {
 
 }  // namespace
 
+// Whether the reader stands between values at the start of a line of the
+// source being read: nothing held, no array open.
+bool JsonReader::between_values(const Input& in) const {
+  return pending_.empty() && !in_array_ && !line_new_source_ &&
+         !(have_line_ && pos_ < line_.size()) &&
+         lines_.source() == &in.source();
+}
+
+std::optional<fast_lane::Layout> JsonReader::lane_layout(
+    const Input& in) const {
+  if (!between_values(in)) return std::nullopt;
+  return objects_;
+}
+
 std::optional<Projection> JsonReader::lane_projection(const Input& in) const {
-  if (!pending_.empty() || in_array_ || line_new_source_ ||
-      (have_line_ && pos_ < line_.size()) || lines_.source() != &in.source()) {
-    return std::nullopt;
-  }
+  if (!between_values(in)) return std::nullopt;
   Projection projection;
   projection.kind = Projection::kJson;
   for (int k = 0; k < 4; ++k) projection.names[k] = parser_->lowered[k];

@@ -20,23 +20,25 @@
 // on. Each value is parsed with RapidJSON's event reader (no document is
 // built), numbers kept as text so that whether each is whole is decided
 // exactly: 3, 3.0 and 30e-1 are 3; 1.5, "3" and true are not. Lines that
-// are flat objects reach the fast lane through a projection of their four
-// members (record_projection.h), which leaves every other line to this
-// reader.
+// are objects of just the four members reach the fast lane as they stand,
+// other flat objects through a projection of their four members
+// (record_projection.h); every other line is this reader's.
 class JsonReader : public RecordReader {
  public:
   explicit JsonReader(const RecordOptions& options = {});
   ~JsonReader() override;
 
   RecordRead read(Input& in) override;
-  std::optional<fast_lane::Layout> lane_layout(const Input&) const override {
-    return std::nullopt;
-  }
-  // Lines that are flat objects of scalars, between values (not inside an
-  // array), reach the lane through their four members' numbers.
+  // Lines that are objects of just the four members, in order, without
+  // blanks, between values (not inside an array), are the lane's as they
+  // stand.
+  std::optional<fast_lane::Layout> lane_layout(const Input& in) const override;
+  // Lines that are flat objects of scalars, between values, reach the lane
+  // through their four members' numbers.
   std::optional<Projection> lane_projection(const Input& in) const override;
 
  private:
+  bool between_values(const Input& in) const;
   bool take_line(Input& in);
   RecordRead parsed(std::string_view text, const Location& start,
                     std::size_t start_column);
@@ -46,7 +48,8 @@ class JsonReader : public RecordReader {
 
   struct Parser;  // the library's reader, kept out of this header
   std::unique_ptr<Parser> parser_;
-  std::string names_[4];  // the members that are the pair
+  std::string names_[4];                      // the members that are the pair
+  std::optional<fast_lane::Layout> objects_;  // the lane's, for those names
   RecordLines lines_;
   std::string_view line_;  // the line being read
   std::size_t pos_ = 0;    // where reading goes on in it

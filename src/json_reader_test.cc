@@ -178,13 +178,44 @@ TEST(JsonReaderTest, ColumnsNameTheMembers) {
       });
 }
 
-TEST(JsonReaderTest, NeverInTheLane) {
-  std::vector<Source> sources;
-  sources.push_back(filtered(memory_source(pair_of("3") + pair_of("3"))));
-  Input in(std::move(sources));
-  JsonReader reader;
-  reader.read(in);
-  EXPECT_FALSE(reader.lane_layout(in));
+// Between values the lane may read lines that are objects of just the
+// pair, their keys' text as the names give it; inside an array, or with
+// names that a key of the lane cannot hold, it may not.
+TEST(JsonReaderTest, LaneLayout) {
+  RecordOptions long_names;
+  long_names.columns.kind = ColumnChoice::kNames;
+  const std::string names[4] = {"x1", "y1", "x2", "start_y"};
+  for (int k = 0; k < 4; ++k) long_names.columns.names[k] = names[k];
+  const struct {
+    std::string text;
+    RecordOptions options;
+    bool lane;
+  } cases[] = {
+      {pair_of("3") + pair_of("3"), {}, true},
+      {"[" + pair_of("3") + "," + pair_of("3") + "]\n", {}, false},
+      {pair_of("3") + pair_of("3"), long_names, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<Source> sources;
+    sources.push_back(filtered(memory_source(c.text)));
+    Input in(std::move(sources));
+    JsonReader reader(c.options);
+    reader.read(in);
+    const auto layout = reader.lane_layout(in);
+    ASSERT_EQ(layout.has_value(), c.lane) << c.text;
+    if (!layout) continue;
+    EXPECT_EQ(layout->kind, fast_lane::Layout::kObjects);
+    const char* const keys[4] = {
+        "{\"x1\":", ",\"y1\":", ",\"x2\":", ",\"y2\":"};
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_EQ(layout->key_length[k], 6u);
+      std::string text;  // the key's bytes, the lowest first
+      for (int i = 0; i < 8; ++i) {
+        text += static_cast<char>(layout->keys[k] >> (8 * i) & 0xff);
+      }
+      EXPECT_EQ(text, std::string(keys[k]) + std::string(2, '\0'));
+    }
+  }
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ void ProjectedLines::project(const Projection& projection, const char* begin,
                                std::end(projection.columns)) +
                  1;
   fields_.resize(wanted);
+  blanks_seen_ = 0;
   plain_names_ = true;
   for (int k = 0; k < 4; ++k) {
     names_[k] = projection.names[k].data();
@@ -84,7 +85,8 @@ void ProjectedLines::project(const Projection& projection, const char* begin,
     const char* line_end = find_line_end(line, end);
     if (line_end == nullptr) break;
     if (json) {
-      if (!compact_members(line, line_end, end) && !members(line, line_end)) {
+      if (!(blanks_seen_ == 0 && compact_members(line, line_end, end)) &&
+          !members(line, line_end)) {
         break;
       }
     } else {
@@ -336,7 +338,12 @@ bool ProjectedLines::compact_members(const char* line, const char* line_end,
   const uint64_t quotes = bytes_equal(line, '"') & in_line;
   const uint64_t strings = running_parity(quotes);  // and their closing quote
   const uint64_t blanks = bytes_equal(line, ' ') | bytes_equal(line, '\t');
-  if (((blanks & ~strings) | bytes_equal(line, '\\')) & in_line) return false;
+  // A file whose objects have blanks between tokens has them on every
+  // line: the rest of the block is left to members() at once.
+  blanks_seen_ = blanks & ~strings & in_line;
+  if (blanks_seen_ != 0 || (bytes_equal(line, '\\') & in_line) != 0) {
+    return false;
+  }
   if (line[0] != '{' || line[size - 1] != '}' || (strings >> (size - 1)) & 1) {
     return false;
   }

@@ -2,6 +2,7 @@
 #define GRID_DISTANCE_RECORD_PROJECTION_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,8 @@ class ProjectedLines {
 
   const char* names_[4] = {};  // kJson's, in lower case
   std::size_t name_length_[4] = {};
-  bool plain_names_ = true;  // no quote, backslash or control byte in them
+  bool plain_names_ = true;   // no quote, backslash or control byte in them
+  uint64_t blanks_seen_ = 0;  // between tokens, by compact_members()
   // Those of at most eight bytes as lower_word() reads them, and their
   // lengths (9 for the longer).
   uint64_t name_word_[4] = {};
