@@ -634,7 +634,10 @@ bool room(const char* in, const char* in_end, char* out, char* out_end) {
 // its padding lands where they go.)
 template <class Kernel, Format F, Layout::Kind K>
 Stop run_as(const char* in, const char* in_end, char* out, char* out_end,
-            const Layout& layout) {
+            const Layout& given) {
+  // A copy of its own, which no store to the output may alias, so that its
+  // fields stay in registers.
+  const Layout layout = given;
   constexpr std::size_t kRead = kReadAhead<K>;
   const char* const begin = in;
   while (static_cast<std::size_t>(in - begin) < kBehind &&
