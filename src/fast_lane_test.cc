@@ -401,6 +401,11 @@ TEST(FastLaneTest, ProjectedRecordsAsTheReaderReadsThem) {
        "9,5,-6,\"a b\",7,8,x"},
       {InputFormat::kTsv, "id\tx1\ty1\tnote\tx2\ty2\n0\t1\t2\t\t3\t4\n",
        "9\t5\t-6\t\"a\"\t7\t8"},
+      // Longer than a window: the program's own JSON Lines, a string with
+      // a comma and a colon across the windows' border.
+      {InputFormat::kJson, "{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n",
+       "{\"x1\":5,\"y1\":-6,\"x2\":7,\"y2\":8,\"path_x\":2,\"path_y\":-14,"
+       "\"note\":\"a long, long note: it goes on\",\"distance\":14}"},
       // The pair first, read in place; the projection takes the lines the
       // lane stops at.
       {InputFormat::kCsv,

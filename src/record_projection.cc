@@ -39,6 +39,38 @@ uint64_t lower_word(const char* p, std::size_t length) {
   return word | upper >> 2;
 }
 
+// A line's bytes of one kind, in its first kWindows windows: byte i is bit
+// i % 64 of word i / 64.
+template <std::size_t kWindows>
+struct Mask {
+  uint64_t word[kWindows] = {};
+  bool has(std::size_t i) const { return (word[i / 64] >> (i % 64)) & 1; }
+  // The first byte of the kind at `from` or after, or 64 * kWindows for
+  // none.
+  std::size_t next(std::size_t from) const {
+    for (std::size_t w = from / 64; w < kWindows; ++w) {
+      const uint64_t bits =
+          w == from / 64 ? word[w] & (~uint64_t{0} << (from % 64)) : word[w];
+      if (bits != 0) return 64 * w + static_cast<std::size_t>(lowest_bit(bits));
+    }
+    return 64 * kWindows;
+  }
+};
+
+// The bytes of the 64 at `p` below 0x20, eight at a time: in each word, a
+// byte's high bit is set by the subtraction where it is below 0x20 (and
+// may be set above such a byte, by the borrow, never elsewhere).
+uint64_t control_bytes(const char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  uint64_t controls = 0;
+  for (std::size_t k = 0; k < 8; ++k) {
+    const uint64_t word = fast_lane::kernels::load8(p + 8 * k);
+    const uint64_t high = (word - 0x20 * kOnes) & ~word & 0x80 * kOnes;
+    controls |= fast_lane::kernels::portable::gather(high) << (8 * k);
+  }
+  return controls;
+}
+
 // For each bit of `mask`, the parity of the bits set up to it and with it:
 // of a mask of quotes, the bytes from an opening quote up to its closing
 // one.
@@ -231,7 +263,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The end of the JSON number at `p`, or null when none is there, as JSON
 // has them: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
-const char* json_number_end(const char* p, const char* end) {
+GRID_DISTANCE_INLINE const char* json_number_end(const char* p,
+                                                 const char* end) {
   if (p != end && *p == '-') ++p;
   if (p == end || !is_digit(*p)) return nullptr;
   if (*p == '0') {
@@ -317,50 +350,67 @@ int ProjectedLines::named_by(const char* key, const char* key_end) const {
 
 namespace {}  // namespace
 
-// members() by masks, for a line of fewer than 64 bytes within the block
-// whose object has no blank between its tokens and no backslash (as most
-// tools write JSON Lines): its strings are the spans between the quotes of
-// the window, its members the spans between the commas outside them. True
-// when it finds the four numbers; false when the line is not so or not
-// simple, for members() to judge it byte by byte. It takes no line that
-// members() does not, but may take one whose pair holds a number that is
-// not JSON's (`01`, `1.`), which the lane does not take either.
+// members() by masks, for a line of fewer than 128 bytes within the block
+// whose object has no blank between its tokens, no backslash and no control
+// byte (as most tools write JSON Lines): its strings are the spans between
+// the quotes of its one or two windows, its members the spans between the
+// commas outside them. True when it finds the four numbers; false when the
+// line is not so or not simple, for members() to judge it byte by byte. It
+// takes no line that members() does not, but may take one whose pair holds
+// a number that is not JSON's (`01`, `1.`), which the lane does not take
+// either.
 bool ProjectedLines::compact_members(const char* line, const char* line_end,
                                      const char* block_end) {
-  const auto size = static_cast<unsigned>(line_end - line);
+  const auto size = static_cast<std::size_t>(line_end - line);
+  const auto room = static_cast<std::size_t>(block_end - line);
   // A key that is one of the names is a string as JSON has them, unless
   // a name is not.
-  if (!plain_names_ || line_end - line >= 64 || block_end - line < 64 ||
-      size < 2) {
+  if (!plain_names_ || size < 2) return false;
+  if (size < 64 && room >= 64) return compact_in<1>(line, size);
+  if (size < 128 && room >= 128) return compact_in<2>(line, size);
+  return false;
+}
+
+template <std::size_t kWindows>
+bool ProjectedLines::compact_in(const char* line, std::size_t size) {
+  Mask<kWindows> quotes;
+  Mask<kWindows> strings;  // from each opening quote up to its closing one
+  Mask<kWindows> commas;   // outside strings
+  uint64_t open = 0;       // a string open at the window's start: all ones
+  for (std::size_t w = 0; w < kWindows; ++w) {
+    const char* const window = line + 64 * w;
+    const std::size_t left = size - 64 * w;
+    const uint64_t in_line =
+        left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
+    quotes.word[w] = bytes_equal(window, '"') & in_line;
+    strings.word[w] = running_parity(quotes.word[w]) ^ open;
+    open = 0 - (strings.word[w] >> 63);
+    // A file whose objects have blanks between tokens has them on every
+    // line: the rest of the block is left to members() at once.
+    blanks_seen_ = (bytes_equal(window, ' ') | bytes_equal(window, '\t')) &
+                   ~strings.word[w] & in_line;
+    if (blanks_seen_ != 0 || (bytes_equal(window, '\\') & in_line) != 0 ||
+        (control_bytes(window) & in_line) != 0) {
+      return false;
+    }
+    commas.word[w] = bytes_equal(window, ',') & in_line & ~strings.word[w];
+  }
+  if (line[0] != '{' || line[size - 1] != '}' || strings.has(size - 1)) {
     return false;
   }
-  const uint64_t in_line = (uint64_t{1} << size) - 1;
-  const uint64_t quotes = bytes_equal(line, '"') & in_line;
-  const uint64_t strings = running_parity(quotes);  // and their closing quote
-  const uint64_t blanks = bytes_equal(line, ' ') | bytes_equal(line, '\t');
-  // A file whose objects have blanks between tokens has them on every
-  // line: the rest of the block is left to members() at once.
-  blanks_seen_ = blanks & ~strings & in_line;
-  if (blanks_seen_ != 0 || (bytes_equal(line, '\\') & in_line) != 0) {
-    return false;
-  }
-  if (line[0] != '{' || line[size - 1] != '}' || (strings >> (size - 1)) & 1) {
-    return false;
-  }
-  const uint64_t commas = bytes_equal(line, ',') & in_line & ~strings;
   unsigned found = 0;  // a bit for each of the four
-  unsigned at = 1;     // where the member starts
+  std::size_t at = 1;  // where the member starts
   for (;;) {
     if (line[at] != '"') return false;
-    // The key's closing quote: the first quote after its opening one.
-    const auto key_end =
-        static_cast<unsigned>(lowest_bit(quotes & ~((uint64_t{2} << at) - 1)));
-    if (line[key_end + 1] != ':') return false;
+    // The key's closing quote: the first quote after its opening one. No
+    // string holds a backslash or a control byte.
+    const std::size_t key_end = quotes.next(at + 1);
+    if (key_end >= size || line[key_end + 1] != ':') return false;
     const char* const key = line + at + 1;
     const std::size_t key_length = key_end - at - 1;
     int named = -1;
-    // The window holds the eight bytes at the key's start.
-    if (key_length <= 8 && at + 1 + 8 <= 64) {
+    // The windows hold the eight bytes at the key's start.
+    if (key_length <= 8 && at + 1 + 8 <= 64 * kWindows) {
       const uint64_t word = lower_word(key, key_length);
       for (int k = 0; k < 4; ++k) {
         if (short_length_[k] == key_length && name_word_[k] == word) named = k;
@@ -368,11 +418,8 @@ bool ProjectedLines::compact_members(const char* line, const char* line_end,
     } else {
       named = named_by(key, line + key_end);
     }
-    const unsigned value = key_end + 2;
-    const uint64_t later_commas = commas & ~((uint64_t{1} << value) - 1);
-    const unsigned value_end =
-        later_commas != 0 ? static_cast<unsigned>(lowest_bit(later_commas))
-                          : size - 1;
+    const std::size_t value = key_end + 2;
+    const std::size_t value_end = std::min(commas.next(value), size - 1);
     if (value >= value_end) return false;
     if (named >= 0) {
       if ((found >> named & 1) != 0) return false;  // given twice
@@ -380,16 +427,17 @@ bool ProjectedLines::compact_members(const char* line, const char* line_end,
       fields_[static_cast<std::size_t>(named)] = {line + value,
                                                   line + value_end};
     } else {
-      // Any other member: a key and a scalar as members() takes them.
-      const char* const key_close = plain_string_end(key - 1, line_end);
-      if (key_close != line + key_end + 1 ||
-          (key_end > at + 1 &&
-           (is_json_blank(key[0]) || is_json_blank(line[key_end - 1])))) {
+      // Any other member: a key without blanks around it and a scalar, as
+      // members() takes them.
+      if (key_length > 0 &&
+          (is_json_blank(key[0]) || is_json_blank(line[key_end - 1]))) {
         return false;
       }
-      if (scalar_end(line + value, line + value_end) != line + value_end) {
-        return false;
-      }
+      const bool scalar =
+          line[value] == '"'
+              ? quotes.next(value + 1) == value_end - 1
+              : scalar_end(line + value, line + value_end) == line + value_end;
+      if (!scalar) return false;
     }
     if (value_end == size - 1) return found == 15;
     at = value_end + 1;
@@ -425,9 +473,18 @@ bool ProjectedLines::members(const char* line, const char* line_end) {
     if (p == line_end || *p++ != ':') return false;
     blanks();
     if (p == line_end) return false;
-    // The pair's members are numbers; the others any scalar.
-    const char* const value_end =
-        named >= 0 ? json_number_end(p, line_end) : scalar_end(p, line_end);
+    const char* value_end = nullptr;
+    if (*p == '"') {
+      if (named >= 0) return false;  // a string where a number is due
+      value_end = plain_string_end(p, line_end);
+    } else if (*p == 't' || *p == 'f' || *p == 'n') {
+      if (named >= 0) return false;
+      value_end = *p == 't'   ? literal_end(p, line_end, "true")
+                  : *p == 'f' ? literal_end(p, line_end, "false")
+                              : literal_end(p, line_end, "null");
+    } else {
+      value_end = json_number_end(p, line_end);
+    }
     if (value_end == nullptr) return false;
     if (named >= 0) {
       if ((found >> named & 1) != 0) return false;  // given twice

@@ -72,6 +72,8 @@ class ProjectedLines {
   static const char* find_line_end(const char* line, const char* end);
   bool compact_members(const char* line, const char* line_end,
                        const char* block_end);
+  template <std::size_t kWindows>
+  bool compact_in(const char* line, std::size_t size);
   bool members(const char* line, const char* line_end);
   int named_by(const char* key, const char* key_end) const;
 
