@@ -26,7 +26,8 @@ struct Outcome {
 
 Outcome run(const std::string& input, std::size_t capacity, bool lane,
             Records records = {},
-            InputFormat input_format = InputFormat::kWords) {
+            InputFormat input_format = InputFormat::kWords,
+            const RecordOptions& reading = {}) {
   Outcome r;
   Source source = memory_source(input);
   source.name = "f";
@@ -37,6 +38,7 @@ Outcome run(const std::string& input, std::size_t capacity, bool lane,
   options.records = records;
   options.fast_lane = lane;
   options.input = input_format;
+  options.reading = reading;
   r.status = run_dialogue(in, out, err, options);
   return r;
 }
@@ -386,33 +388,55 @@ TEST(FastLaneTest, RecordsAsTheRecordReaderReadsThem) {
 // agree on every byte written, every error line and the status. The
 // record stands among good ones, so that the projection reads on past it.
 TEST(FastLaneTest, ProjectedRecordsAsTheReaderReadsThem) {
+  RecordOptions positions;  // --columns=2,3,5,6
+  positions.columns.kind = ColumnChoice::kPositions;
+  const std::size_t chosen[4] = {1, 2, 4, 5};
+  std::copy(std::begin(chosen), std::end(chosen),
+            std::begin(positions.columns.positions));
   const struct {
     InputFormat format;
     std::string header;  // and a first record, read by the reader
     std::string row;
+    RecordOptions reading;
   } layouts[] = {
-      {InputFormat::kJson, "{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n",
-       "{\"y1\":-6, \"x1\":5,\"n\":\"a\",\"X2\":7,\"y2\":8,\"t\":true}"},
+      {InputFormat::kJson,
+       "{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n",
+       "{\"y1\":-6, \"x1\":5,\"n\":\"a\",\"X2\":7,\"y2\":8,\"t\":true}",
+       {}},
       // Without blanks between tokens, as most tools write JSON Lines.
-      {InputFormat::kJson, "{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n",
+      {InputFormat::kJson,
+       "{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n",
        "{\"y1\":-6,\"x1\":5,\"n\":\"a, b:\",\"X2\":7,\"y2\":8,\"z\":null,"
-       "\"e\":-1.5e3}"},
-      {InputFormat::kCsv, "id,x1,y1,note,x2,y2,z\n0,1,2,,3,4,0\n",
-       "9,5,-6,\"a b\",7,8,x"},
-      {InputFormat::kTsv, "id\tx1\ty1\tnote\tx2\ty2\n0\t1\t2\t\t3\t4\n",
-       "9\t5\t-6\t\"a\"\t7\t8"},
+       "\"e\":-1.5e3}",
+       {}},
+      {InputFormat::kCsv,
+       "id,x1,y1,note,x2,y2,z\n0,1,2,,3,4,0\n",
+       "9,5,-6,\"a b\",7,8,x",
+       {}},
+      {InputFormat::kTsv,
+       "id\tx1\ty1\tnote\tx2\ty2\n0\t1\t2\t\t3\t4\n",
+       "9\t5\t-6\t\"a\"\t7\t8",
+       {}},
       // Longer than a window: the program's own JSON Lines, a string with
       // a comma and a colon across the windows' border.
-      {InputFormat::kJson, "{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n",
+      {InputFormat::kJson,
+       "{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n",
        "{\"x1\":5,\"y1\":-6,\"x2\":7,\"y2\":8,\"path_x\":2,\"path_y\":-14,"
-       "\"note\":\"a long, long note: it goes on\",\"distance\":14}"},
+       "\"note\":\"a long, long note: it goes on\",\"distance\":14}",
+       {}},
       // The pair first, read in place; the projection takes the lines the
       // lane stops at.
       {InputFormat::kCsv,
        "x1,y1,x2,y2,path_x,path_y,distance\n1,2,3,4,2,-2,2\n",
-       "5,-6,7,8,\"2\",14,x"},
-      {InputFormat::kTsv, "x1\ty1\tx2\ty2\tnote\n1\t2\t3\t4\t\n",
-       "5\t-6\t7\t8\ta b"},
+       "5,-6,7,8,\"2\",14,x",
+       {}},
+      {InputFormat::kTsv,
+       "x1\ty1\tx2\ty2\tnote\n1\t2\t3\t4\t\n",
+       "5\t-6\t7\t8\ta b",
+       {}},
+      // Words that --columns' positions choose, among more.
+      {InputFormat::kLines, "0 1 2 a 3 4\n", " 9\t5 -6 a,b 7  8 x ", positions},
+      {InputFormat::kCsv, "0,1,2,a,3,4\n", "9,5,-6,a b,7,8,x", positions},
   };
   const std::string room(fast_lane::kAhead, '\n');
   for (const auto& layout : layouts) {
@@ -426,8 +450,9 @@ TEST(FastLaneTest, ProjectedRecordsAsTheReaderReadsThem) {
         const std::string input =
             layout.header + good + row + "\n" + good + room;
         const Records records{Format::kTsv, false};
-        ASSERT_EQ(run(input, 4096, true, records, layout.format),
-                  run(input, 4096, false, records, layout.format))
+        ASSERT_EQ(
+            run(input, 4096, true, records, layout.format, layout.reading),
+            run(input, 4096, false, records, layout.format, layout.reading))
             << "byte " << b << " at " << at << " in " << row;
       }
     }

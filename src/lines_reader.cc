@@ -35,3 +35,10 @@ std::optional<fast_lane::Layout> LinesReader::lane_layout(
   }
   return fast_lane::Layout{fast_lane::Layout::kLines};
 }
+
+std::optional<Projection> LinesReader::lane_projection(const Input& in) const {
+  if (first_ || lines_.source() != &in.source()) return std::nullopt;
+  auto projection = columns_.projection(' ');
+  if (projection) projection->kind = Projection::kWords;
+  return projection;
+}

@@ -17,6 +17,8 @@ class LinesReader : public RecordReader {
 
   RecordRead read(Input& in) override;
   std::optional<fast_lane::Layout> lane_layout(const Input& in) const override;
+  // With --columns' positions, the words they name, projected.
+  std::optional<Projection> lane_projection(const Input& in) const override;
 
  private:
   RecordLines lines_;

@@ -87,7 +87,9 @@ void ProjectedLines::project(const Projection& projection, const char* begin,
   ends_.clear();
   input_ends_.clear();
   const bool json = projection.kind == Projection::kJson;
-  const char separator = json ? ',' : projection.separator;
+  const bool words = projection.kind == Projection::kWords;
+  // The projected fields' separator: no word holds a blank.
+  const char separator = json ? ',' : words ? ' ' : projection.separator;
   separator_ = separator;
   const std::size_t wanted =
       json ? 4
@@ -122,7 +124,11 @@ void ProjectedLines::project(const Projection& projection, const char* begin,
         break;
       }
     } else {
-      if (!split(line, line_end, separator, wanted, end)) break;
+      if (words) {
+        split_words(line, line_end, wanted);
+      } else if (!split(line, line_end, separator, wanted, end)) {
+        break;
+      }
       const std::size_t count = stored_ + extra_;
       if (projection.at_least ? count < projection.fields
                               : count != projection.fields) {
@@ -247,6 +253,26 @@ bool ProjectedLines::split_bytewise(const char* line, const char* line_end,
     }
     if (p == line_end) return true;
     ++p;  // the separator
+  }
+}
+
+// The words of the line [line, line_end), between blanks (spaces and
+// tabs), as split(): every line is simple.
+void ProjectedLines::split_words(const char* line, const char* line_end,
+                                 std::size_t wanted) {
+  stored_ = 0;
+  extra_ = 0;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  for (const char* p = line;;) {
+    while (p != line_end && blank(*p)) ++p;
+    if (p == line_end) return;
+    const char* const word = p;
+    while (p != line_end && !blank(*p)) ++p;
+    if (stored_ < wanted) {
+      fields_[stored_++] = {word, p};
+    } else {
+      ++extra_;
+    }
   }
 }
 

@@ -16,13 +16,15 @@
 // tells how many input lines it took. The first line that is not simple
 // ends the projection; the reader reads it, with every rule.
 struct Projection {
-  // Delimited fields, or a flat JSON object on each line: its members
-  // numbers, strings without escapes, true, false and null, the four named
-  // `names` (in lower case, matched in any case) numbers, each once.
-  enum Kind { kFields, kJson };
+  // Delimited fields, words between blanks (spaces and tabs), or a flat
+  // JSON object on each line: its members numbers, strings without
+  // escapes, true, false and null, the four named `names` (in lower case,
+  // matched in any case) numbers, each once.
+  enum Kind { kFields, kWords, kJson };
   Kind kind = kFields;
   std::string names[4];  // for kJson
-  char separator = ',';  // for kFields; kJson's projection has commas
+  // For kFields; the projection of kWords has blanks, kJson's commas.
+  char separator = ',';
   // The fields a line must have: exactly `fields`, or (with `at_least`)
   // `fields` or more.
   std::size_t fields = 4;
@@ -69,6 +71,7 @@ class ProjectedLines {
              std::size_t wanted, const char* block_end);
   bool split_bytewise(const char* line, const char* line_end, char separator,
                       std::size_t wanted);
+  void split_words(const char* line, const char* line_end, std::size_t wanted);
   static const char* find_line_end(const char* line, const char* end);
   bool compact_members(const char* line, const char* line_end,
                        const char* block_end);

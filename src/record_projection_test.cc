@@ -10,6 +10,8 @@ namespace {
 Projection projection(char separator, std::size_t fields, bool at_least,
                       std::vector<std::size_t> columns) {
   Projection p;
+  // A blank for words, as --input=lines has them.
+  if (separator == ' ') p.kind = Projection::kWords;
   p.separator = separator;
   p.fields = fields;
   p.at_least = at_least;
@@ -41,6 +43,11 @@ TEST(RecordProjectionTest, SimpleLinesGiveTheirFourFields) {
       // At least as many fields as the highest position.
       {projection(',', 6, true, {1, 2, 4, 5}), "7,3,4,x,6,2\n8,1,1,y,1,1,z,z\n",
        "3,4,6,2\n1,1,1,1\n"},
+      // Words between runs of blanks; the projection's are one blank.
+      {projection(' ', 6, true, {1, 2, 4, 5}),
+       " 7\t3  4 a,b 6 2\n8 1 1 y 1 1 z\n", "3 4 6 2\n1 1 1 1\n"},
+      {projection(' ', 6, true, {1, 2, 4, 5}), "1 2 3 4 5\n", ""},
+      {projection(' ', 6, true, {1, 2, 4, 5}), " \t\n", ""},
       // A long line, over windows.
       {projection(',', 5, false, {1, 2, 3, 4}),
        wide + ",3,4,6,2\n" + wide + wide + ",1,2,3,4\n", "3,4,6,2\n1,2,3,4\n"},
