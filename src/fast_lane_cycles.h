@@ -191,6 +191,23 @@ GRID_DISTANCE_INLINE uint64_t wrong_bytes(const kernels::Classes& c,
   return (c.others & ~split) | (c.minus & ~starts);
 }
 
+// Where the first four words of `words` start, and the bytes that end them,
+// taken from `words`.
+struct Places {
+  unsigned start[4];
+  unsigned end[4];
+};
+GRID_DISTANCE_INLINE Places first_four(Words& words) {
+  Places places;
+  for (int k = 0; k < 4; ++k) {
+    places.start[k] = trailing_zeros(words.starts);
+    places.end[k] = trailing_zeros(words.ends);
+    words.starts &= words.starts - 1;
+    words.ends &= words.ends - 1;
+  }
+  return places;
+}
+
 // Whether the four words at the start of `words` in `window` are one record
 // as `K` lays it out (see Layout): no line feed from the first to the end of
 // the fourth; for kLines a line feed after the fourth before any other
@@ -202,14 +219,9 @@ GRID_DISTANCE_INLINE uint64_t wrong_bytes(const kernels::Classes& c,
 template <class Kernel, Layout::Kind K>
 GRID_DISTANCE_INLINE bool one_record(const char* window, Words words,
                                      char separator, uint64_t split) {
-  unsigned start[4];
-  unsigned end[4];
-  for (int k = 0; k < 4; ++k) {
-    start[k] = trailing_zeros(words.starts);
-    end[k] = trailing_zeros(words.ends);
-    words.starts &= words.starts - 1;
-    words.ends &= words.ends - 1;
-  }
+  const Places places = first_four(words);
+  const unsigned* const start = places.start;
+  const unsigned* const end = places.end;
   // Each end is the white-space byte after its word, within the window.
   const uint64_t line_feeds = Kernel::bytes_equal(window, '\n');
   const uint64_t before_end = (uint64_t{1} << end[3]) - 1;
@@ -252,14 +264,9 @@ GRID_DISTANCE_INLINE bool one_object(const char* window, Words words,
   uint64_t fourth_start = words.starts;
   for (int k = 0; k < 3; ++k) fourth_start &= fourth_start - 1;
   if (fourth_start == 0) return false;
-  unsigned start[4];
-  unsigned end[4];
-  for (int k = 0; k < 4; ++k) {
-    start[k] = trailing_zeros(words.starts);
-    end[k] = trailing_zeros(words.ends);
-    words.starts &= words.starts - 1;
-    words.ends &= words.ends - 1;
-  }
+  const Places places = first_four(words);
+  const unsigned* const start = places.start;
+  const unsigned* const end = places.end;
   if (start[0] < layout.key_length[0]) return false;
   const unsigned first = start[0] - layout.key_length[0];
   const uint64_t line_feeds = Kernel::bytes_equal(window, '\n');
