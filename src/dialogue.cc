@@ -128,12 +128,11 @@ int Dialogue::run() {
     if (lane_ && (plain_path_ || !dialogue) && !in_.source().terminal) {
       // The lane reads the records in place where it can; a projection
       // of their four fields hands it those it stopped at (numbers in
-      // quotes, another order, a line longer than its window), a few at a
-      // time, as the lines after them may be its again.
+      // quotes, another order, a line longer than its window): one line
+      // at first, as the lines after it may be the lane's again, and
+      // twice as many each time the lane stops at once.
       const auto layout = records_in_->lane_layout(in_);
       if (layout) {
-        // Lines the lane stops at again and again are the projection's,
-        // a growing number at a time.
         const bool took = run_fast_lane(*layout);
         if (out_.failed()) break;
         projected_lines_ =
