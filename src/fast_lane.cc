@@ -122,15 +122,19 @@ const char* kernel_refused() {
   return lane != nullptr && lane->runs() ? nullptr : wanted;
 }
 
-std::optional<Layout> objects_layout(const std::string (&names)[4]) {
+std::optional<Layout> objects_layout(const std::string (&names)[4],
+                                     bool spaced) {
   Layout layout;
   layout.kind = Layout::kObjects;
+  layout.after_colon = spaced ? 2 : 1;
   for (int k = 0; k < 4; ++k) {
     // The key's text: a comma after the number before it (the brace for
-    // the first), the name in quotes, the colon.
-    std::string key = (k == 0 ? "{\"" : ",\"");
+    // the first), the name in quotes, the colon (each of comma and colon
+    // with a blank after it when spaced).
+    std::string key = k == 0 ? "{" : spaced ? ", " : ",";
+    key += '"';
     key += names[k];
-    key += "\":";
+    key += spaced ? "\": " : "\":";
     if (key.size() > Layout::kMostKey) return std::nullopt;
     for (const char c : names[k]) {
       const bool plain =

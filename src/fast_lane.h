@@ -47,8 +47,9 @@ static_assert(kAhead >= kWindow + kReach);
 // without a quote, ending at the first line feed within kWindow bytes of
 // the separator after the fourth (the program's own seven columns read
 // back), or as a line that is a JSON object of just the four members, in
-// order, without blanks: `{"x1":3,"y1":4,"x2":6,"y2":2}` (kObjects, its
-// keys' text given).
+// order, without blanks: `{"x1":3,"y1":4,"x2":6,"y2":2}`, or with one after
+// each colon and comma as Python's json module writes them: `{"x1": 3,
+// "y1": 4, ...}` (kObjects, its keys' text given).
 struct Layout {
   enum Kind { kWords, kLines, kFields, kLeadingFields, kObjects };
   Kind kind = kWords;
@@ -57,16 +58,20 @@ struct Layout {
   bool at_least = false;
   // For kObjects: the text before each number (`{"x1":`, `,"y1":`, ...), at
   // most kMostKey bytes each, as words whose lowest byte is the first
-  // (bytes past the text 0), and their lengths.
+  // (bytes past the text 0), and their lengths; and the bytes from a colon
+  // to the number after it (1, or 2 with a blank).
   static constexpr std::size_t kMostKey = 8;
   uint64_t keys[4] = {};
   unsigned key_length[4] = {};
+  unsigned after_colon = 1;
 };
 
-// The layout of JSON objects whose members are named `names`, in order;
-// nothing when a name is too long for a key of kObjects, or is not
-// ASCII letters, digits and '_'.
-std::optional<Layout> objects_layout(const std::string (&names)[4]);
+// The layout of JSON objects whose members are named `names`, in order,
+// without blanks or (`spaced`) with one after each colon and comma;
+// nothing when a name is too long for a key of kObjects, or is not ASCII
+// letters, digits and '_'.
+std::optional<Layout> objects_layout(const std::string (&names)[4],
+                                     bool spaced = false);
 
 // Where a run of the lane stopped in the input and in the output.
 struct Stop {

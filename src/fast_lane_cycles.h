@@ -514,9 +514,10 @@ GRID_DISTANCE_INLINE Taken take_cycle(const char* in, const Layout& layout) {
   uint64_t fourth;
   unsigned rest = 0;
   if constexpr (K == Layout::kObjects) {
-    // A number starts after a colon and ends at a comma or the closing
-    // brace; everything else in the line is its keys' text, checked whole.
-    words = {Kernel::bytes_equal(in, ':') << 1,
+    // A number starts after a colon (and a blank, when spaced) and ends at
+    // a comma or the closing brace; everything else in the line is its
+    // keys' text, checked whole.
+    words = {Kernel::bytes_equal(in, ':') << layout.after_colon,
              Kernel::bytes_equal(in, ',') | Kernel::bytes_equal(in, '}')};
     fourth = fourth_end(words.ends);
     uint64_t numbers;

@@ -337,16 +337,40 @@ TEST(FastLaneTest, ObjectsTakeTheirLine) {
       {"{\"x1\":3,\"y1\":4:5,\"x2\":6,\"y2\":2}", false},
       {"{\"x1\":3,4,\"y1\":4,\"x2\":6,\"y2\":2}", false},
       {"{\"x1\":3,\"y1\":4,\"x2\":6\n,\"y2\":2}", false},
+      // Spaced lines are the spaced layout's.
+      {"{\"x1\": 3, \"y1\": 4, \"x2\": 6, \"y2\": 2}", false},
   };
-  for (const auto& c : cases) {
-    const std::string text = first + "\n" + c.record + "\n" + room;
+  const auto spaced = fast_lane::objects_layout(names, true);
+  ASSERT_TRUE(spaced);
+  const std::string spaced_first =
+      "{\"x1\": 1, \"y1\": 1, \"x2\": 1, \"y2\": 1}";
+  const struct {
+    std::string record;
+    bool taken;
+  } spaced_cases[] = {
+      {"{\"x1\": 3, \"y1\": -4, \"x2\": 6, \"y2\": 2}", true},
+      {"{\"x1\": 3, \"y1\": -4, \"x2\": 6, \"y2\": 2 }", false},
+      {"{\"x1\":  3, \"y1\": -4, \"x2\": 6, \"y2\": 2}", false},
+      {"{\"x1\": 3,\"y1\": -4, \"x2\": 6, \"y2\": 2}", false},
+      {"{\"x1\": 3 , \"y1\": -4, \"x2\": 6, \"y2\": 2}", false},
+      {"{\"x1\":3, \"y1\": -4, \"x2\": 6, \"y2\": 2}", false},
+      {"{\"x1\": 3, \"y1\": -4, \"x2\": 6, \"y2\":\t2}", false},
+      {"{\"x1\":3,\"y1\":4,\"x2\":6,\"y2\":2}", false},
+  };
+  const auto check = [&](const fast_lane::Layout& l, const std::string& head,
+                         const std::string& record, bool taken) {
+    const std::string text = head + "\n" + record + "\n" + room;
     std::vector<char> out(1 << 16);
     const fast_lane::Stop stop =
         fast_lane::run(text.data(), text.data() + text.size(), out.data(),
-                       out.data() + out.size(), Format::kCsv, *layout);
+                       out.data() + out.size(), Format::kCsv, l);
     EXPECT_EQ(static_cast<std::size_t>(stop.in - text.data()),
-              c.taken ? first.size() + 1 + c.record.size() : first.size())
-        << c.record;
+              taken ? head.size() + 1 + record.size() : head.size())
+        << record;
+  };
+  for (const auto& c : cases) check(*layout, first, c.record, c.taken);
+  for (const auto& c : spaced_cases) {
+    check(*spaced, spaced_first, c.record, c.taken);
   }
 }
 
@@ -416,6 +440,17 @@ TEST(FastLaneTest, ProjectedRecordsAsTheReaderReadsThem) {
       {InputFormat::kTsv,
        "id\tx1\ty1\tnote\tx2\ty2\n0\t1\t2\t\t3\t4\n",
        "9\t5\t-6\t\"a\"\t7\t8",
+       {}},
+      // As Python's json module writes them, blanks after colons and
+      // commas, and with blanks anywhere between tokens.
+      {InputFormat::kJson,
+       "{\"x1\": 1, \"y1\": 2, \"x2\": 3, \"y2\": 4}\n",
+       "{\"x1\": 5, \"y1\": -6, \"x2\": 7, \"y2\": 8}",
+       {}},
+      {InputFormat::kJson,
+       "{\"x1\": 1, \"y1\": 2, \"x2\": 3, \"y2\": 4}\n",
+       " { \"y1\" :-6 ,\"x1\":\t5, \"n\": \"a, b\", \"x2\": 7, \"y2\": 8,"
+       " \"path_x\": 2, \"path_y\": -14 } ",
        {}},
       // Longer than a window: the program's own JSON Lines, a string with
       // a comma and a colon across the windows' border.

@@ -129,7 +129,8 @@ JsonReader::JsonReader(const RecordOptions& options)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
   }
-  objects_ = fast_lane::objects_layout(parser_->lowered);
+  objects_[0] = fast_lane::objects_layout(parser_->lowered, false);
+  objects_[1] = fast_lane::objects_layout(parser_->lowered, true);
 }
 JsonReader::~JsonReader() = default;
 
@@ -246,7 +247,18 @@ bool JsonReader::between_values(const Input& in) const {
 std::optional<fast_lane::Layout> JsonReader::lane_layout(
     const Input& in) const {
   if (!between_values(in)) return std::nullopt;
-  return objects_;
+  // The next line's first member tells how the lines are written: with a
+  // blank after the colon or not.
+  if (objects_[1]) {
+    const char* line = in.cursor();
+    if (line != in.limit() && *line == '\n') ++line;
+    const auto length = objects_[1]->key_length[0];
+    if (static_cast<std::size_t>(in.limit() - line) >= length &&
+        line[length - 2] == ':' && line[length - 1] == ' ') {
+      return objects_[1];
+    }
+  }
+  return objects_[0];
 }
 
 std::optional<Projection> JsonReader::lane_projection(const Input& in) const {

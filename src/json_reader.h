@@ -30,8 +30,8 @@ class JsonReader : public RecordReader {
 
   RecordRead read(Input& in) override;
   // Lines that are objects of just the four members, in order, without
-  // blanks, between values (not inside an array), are the lane's as they
-  // stand.
+  // blanks or with one after each colon and comma (as the next line is),
+  // between values (not inside an array), are the lane's as they stand.
   std::optional<fast_lane::Layout> lane_layout(const Input& in) const override;
   // Lines that are flat objects of scalars, between values, reach the lane
   // through their four members' numbers.
@@ -48,8 +48,9 @@ class JsonReader : public RecordReader {
 
   struct Parser;  // the library's reader, kept out of this header
   std::unique_ptr<Parser> parser_;
-  std::string names_[4];                      // the members that are the pair
-  std::optional<fast_lane::Layout> objects_;  // the lane's, for those names
+  std::string names_[4];  // the members that are the pair
+  // The lane's layouts for those names: without blanks, and spaced.
+  std::optional<fast_lane::Layout> objects_[2];
   RecordLines lines_;
   std::string_view line_;  // the line being read
   std::size_t pos_ = 0;    // where reading goes on in it
