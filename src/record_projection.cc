@@ -374,8 +374,6 @@ int ProjectedLines::named_by(const char* key, const char* key_end) const {
   return named;
 }
 
-namespace {}  // namespace
-
 // members() by masks, for a line of fewer than 128 bytes within the block
 // whose object has no blank between its tokens, no backslash and no control
 // byte (as most tools write JSON Lines): its strings are the spans between
