@@ -129,6 +129,8 @@ JsonReader::JsonReader(const RecordOptions& options)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
   }
+  projection_.kind = Projection::kJson;
+  projection_.json = JsonNames(parser_->lowered);
   objects_[0] = fast_lane::objects_layout(parser_->lowered, false);
   objects_[1] = fast_lane::objects_layout(parser_->lowered, true);
 }
@@ -263,10 +265,7 @@ std::optional<fast_lane::Layout> JsonReader::lane_layout(
 
 std::optional<Projection> JsonReader::lane_projection(const Input& in) const {
   if (!between_values(in)) return std::nullopt;
-  Projection projection;
-  projection.kind = Projection::kJson;
-  for (int k = 0; k < 4; ++k) projection.names[k] = parser_->lowered[k];
-  return projection;
+  return projection_;
 }
 
 // Takes the next line to read, from its start; false at the end of the

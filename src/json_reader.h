@@ -48,7 +48,8 @@ class JsonReader : public RecordReader {
 
   struct Parser;  // the library's reader, kept out of this header
   std::unique_ptr<Parser> parser_;
-  std::string names_[4];  // the members that are the pair
+  std::string names_[4];   // the members that are the pair
+  Projection projection_;  // of flat objects, for those names
   // The lane's layouts for those names: without blanks, and spaced.
   std::optional<fast_lane::Layout> objects_[2];
   RecordLines lines_;

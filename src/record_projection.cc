@@ -81,6 +81,20 @@ uint64_t running_parity(uint64_t mask) {
 
 }  // namespace
 
+JsonNames::JsonNames(const std::string (&lowered)[4]) {
+  for (int k = 0; k < 4; ++k) {
+    names[k] = lowered[k];
+    const bool short_name = names[k].size() <= 8;
+    char padded[8] = {};
+    std::memcpy(padded, names[k].data(), short_name ? names[k].size() : 0);
+    words[k] = lower_word(padded, 8);
+    short_length[k] = short_name ? names[k].size() : 9;
+    for (const char c : names[k]) {
+      plain &= c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+    }
+  }
+}
+
 void ProjectedLines::project(const Projection& projection, const char* begin,
                              const char* end, std::size_t most) {
   size_ = 0;
@@ -98,21 +112,7 @@ void ProjectedLines::project(const Projection& projection, const char* begin,
                  1;
   fields_.resize(wanted);
   blanks_seen_ = 0;
-  plain_names_ = true;
-  for (int k = 0; k < 4; ++k) {
-    names_[k] = projection.names[k].data();
-    name_length_[k] = projection.names[k].size();
-    // A name of more than eight bytes is matched by named_by() alone.
-    const bool short_name = name_length_[k] <= 8;
-    char padded[8] = {};
-    std::memcpy(padded, names_[k], short_name ? name_length_[k] : 0);
-    name_word_[k] = lower_word(padded, 8);
-    short_length_[k] = short_name ? name_length_[k] : 9;
-    for (const char c : projection.names[k]) {
-      plain_names_ &=
-          c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
-    }
-  }
+  names_ = &projection.json;
   const char* line = begin;
   if (line != end && *line == '\n') ++line;  // the end of a line taken
   while (ends_.size() < most) {
@@ -365,10 +365,11 @@ int ProjectedLines::named_by(const char* key, const char* key_end) const {
   const char first = lower(key[0]);
   int named = -1;
   for (int k = 0; k < 4; ++k) {
+    const std::string& name = names_->names[k];
     // Most keys are told apart by their length and first byte.
-    if (name_length_[k] != length || names_[k][0] != first) continue;
+    if (name.size() != length || name[0] != first) continue;
     std::size_t i = 1;
-    while (i < length && lower(key[i]) == names_[k][i]) ++i;
+    while (i < length && lower(key[i]) == name[i]) ++i;
     if (i == length) named = k;
   }
   return named;
@@ -389,7 +390,7 @@ bool ProjectedLines::compact_members(const char* line, const char* line_end,
   const auto room = static_cast<std::size_t>(block_end - line);
   // A key that is one of the names is a string as JSON has them, unless
   // a name is not.
-  if (!plain_names_ || size < 2) return false;
+  if (!names_->plain || size < 2) return false;
   if (size < 64 && room >= 64) return compact_in<1>(line, size);
   if (size < 128 && room >= 128) return compact_in<2>(line, size);
   return false;
@@ -437,7 +438,9 @@ bool ProjectedLines::compact_in(const char* line, std::size_t size) {
     if (key_length <= 8 && at + 1 + 8 <= 64 * kWindows) {
       const uint64_t word = lower_word(key, key_length);
       for (int k = 0; k < 4; ++k) {
-        if (short_length_[k] == key_length && name_word_[k] == word) named = k;
+        if (names_->short_length[k] == key_length && names_->words[k] == word) {
+          named = k;
+        }
       }
     } else {
       named = named_by(key, line + key_end);

@@ -15,6 +15,20 @@
 // becomes a line of its four fields, and the lane's stop in the projection
 // tells how many input lines it took. The first line that is not simple
 // ends the projection; the reader reads it, with every rule.
+// The pair's member names that a kJson projection looks for, in lower case
+// (matched in any case), and what matching keys by masks needs of them,
+// worked out once.
+struct JsonNames {
+  JsonNames() = default;
+  explicit JsonNames(const std::string (&lowered)[4]);
+  std::string names[4];
+  // Those of at most eight bytes as the projection reads a key's first
+  // eight, and their lengths (9 for the longer, matched byte by byte).
+  uint64_t words[4] = {};
+  std::size_t short_length[4] = {};
+  bool plain = true;  // no quote, backslash or control byte in them
+};
+
 struct Projection {
   // Delimited fields, words between blanks (spaces and tabs), or a flat
   // JSON object on each line: its members numbers, strings without
@@ -22,7 +36,7 @@ struct Projection {
   // matched in any case) numbers, each once.
   enum Kind { kFields, kWords, kJson };
   Kind kind = kFields;
-  std::string names[4];  // for kJson
+  JsonNames json;  // for kJson
   // For kFields; the projection of kWords has blanks, kJson's commas.
   char separator = ',';
   // The fields a line must have: exactly `fields`, or (with `at_least`)
@@ -80,14 +94,8 @@ class ProjectedLines {
   bool members(const char* line, const char* line_end);
   int named_by(const char* key, const char* key_end) const;
 
-  const char* names_[4] = {};  // kJson's, in lower case
-  std::size_t name_length_[4] = {};
-  bool plain_names_ = true;   // no quote, backslash or control byte in them
-  uint64_t blanks_seen_ = 0;  // between tokens, by compact_members()
-  // Those of at most eight bytes as lower_word() reads them, and their
-  // lengths (9 for the longer).
-  uint64_t name_word_[4] = {};
-  std::size_t short_length_[4] = {};
+  const JsonNames* names_ = nullptr;  // the projection's, while projecting
+  uint64_t blanks_seen_ = 0;          // between tokens, by compact_members()
 
   std::vector<Field> fields_;  // room for the line's first fields
   std::size_t stored_ = 0;     // how many are in it
