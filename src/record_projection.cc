@@ -20,6 +20,9 @@ uint64_t bytes_equal(const char* p, char c) {
 #endif
 }
 
+// A blank between words, fields' text and JSON tokens: a space or a tab.
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
 // The place of the lowest bit set in `mask`, which is not 0.
 int lowest_bit(uint64_t mask) { return __builtin_ctzll(mask); }
 
@@ -262,12 +265,11 @@ void ProjectedLines::split_words(const char* line, const char* line_end,
                                  std::size_t wanted) {
   stored_ = 0;
   extra_ = 0;
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   for (const char* p = line;;) {
-    while (p != line_end && blank(*p)) ++p;
+    while (p != line_end && is_blank(*p)) ++p;
     if (p == line_end) return;
     const char* const word = p;
-    while (p != line_end && !blank(*p)) ++p;
+    while (p != line_end && !is_blank(*p)) ++p;
     if (stored_ < wanted) {
       fields_[stored_++] = {word, p};
     } else {
@@ -284,7 +286,6 @@ const char* ProjectedLines::input_at(const char* p) const {
 
 namespace {
 
-bool is_json_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The end of the JSON number at `p`, or null when none is there, as JSON
@@ -456,8 +457,7 @@ bool ProjectedLines::compact_in(const char* line, std::size_t size) {
     } else {
       // Any other member: a key without blanks around it and a scalar, as
       // members() takes them.
-      if (key_length > 0 &&
-          (is_json_blank(key[0]) || is_json_blank(line[key_end - 1]))) {
+      if (key_length > 0 && (is_blank(key[0]) || is_blank(line[key_end - 1]))) {
         return false;
       }
       const bool scalar =
@@ -479,7 +479,7 @@ bool ProjectedLines::compact_in(const char* line, std::size_t size) {
 bool ProjectedLines::members(const char* line, const char* line_end) {
   const char* p = line;
   const auto blanks = [&] {
-    while (p != line_end && is_json_blank(*p)) ++p;
+    while (p != line_end && is_blank(*p)) ++p;
   };
   blanks();
   if (p == line_end || *p++ != '{') return false;
@@ -490,8 +490,7 @@ bool ProjectedLines::members(const char* line, const char* line_end) {
     const char* const key = p + 1;
     const char* const key_end = plain_string_end(p, line_end);
     if (key_end == nullptr) return false;
-    if (key_end - 1 > key &&
-        (is_json_blank(key[0]) || is_json_blank(key_end[-2]))) {
+    if (key_end - 1 > key && (is_blank(key[0]) || is_blank(key_end[-2]))) {
       return false;
     }
     const int named = named_by(key, key_end - 1);
