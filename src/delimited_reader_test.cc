@@ -125,32 +125,6 @@ TEST(CsvReaderTest, RecordBound) {
                 "3,4,6,2"}));
 }
 
-TEST(CsvReaderTest, LaneLayout) {
-  const struct {
-    std::string text;
-    bool lane;
-    char separator;
-  } cases[] = {
-      {"3,4,6,2\n1,1,1,1\n", true, ','},
-      {"x1;y1;x2;y2\n1;1;1;1\n", true, ';'},
-      {"y1,x1,x2,y2\n1,1,1,1\n", false, 0},
-      {"x1|y1|x2|y2\n1|1|1|1\n", true, '|'},
-  };
-  for (const auto& c : cases) {
-    std::vector<Source> sources;
-    sources.push_back(filtered(memory_source(c.text)));
-    Input in(std::move(sources));
-    auto reader = make();
-    EXPECT_FALSE(reader->lane_layout(in));
-    reader->read(in);
-    const auto layout = reader->lane_layout(in);
-    EXPECT_EQ(layout.has_value(), c.lane) << c.text;
-    if (layout) {
-      EXPECT_EQ(layout->separator, c.separator) << c.text;
-    }
-  }
-}
-
 TEST(TsvReaderTest, Records) {
   check_records(
       make_tsv,
@@ -192,38 +166,123 @@ TEST(TsvReaderTest, Records) {
 
 // The lane may read a source's records once its first record is read and
 // their first four fields are x1 y1 x2 y2 in order: with no header, one of
-// exactly those (kFields), or one with more columns after them
-// (kLeadingFields, the others counted).
-TEST(TsvReaderTest, LaneLayout) {
+// exactly those (kFields), or one with more columns after them, or
+// --columns' positions 1 to 4 among at least as many (kLeadingFields, the
+// others counted).
+TEST(DelimitedReaderTest, LaneLayout) {
   using fast_lane::Layout;
+  const auto first_four =
+      columns(ColumnChoice::kPositions, {"1", "2", "3", "4"});
+  const auto sixth = columns(ColumnChoice::kPositions, {"1", "2", "3", "6"});
   const struct {
+    InputFormat format;
+    RecordOptions options;
     std::string text;
     bool lane;
     Layout::Kind kind;
+    char separator;
     unsigned extra;
+    bool at_least;
   } cases[] = {
-      {"3\t4\t6\t2\n1\t1\t1\t1\n", true, Layout::kFields, 0},
-      {"x1\ty1\tx2\ty2\n1\t1\t1\t1\n", true, Layout::kFields, 0},
-      {"y1\tx1\tx2\ty2\n1\t1\t1\t1\n", false, Layout::kFields, 0},
-      {"x1\ty1\tx2\ty2\tid\n1\t1\t1\t1\t1\n", true, Layout::kLeadingFields, 1},
-      {"x1\ty1\tx2\ty2\tpath_x\tpath_y\tdistance\n1\t1\t1\t1\t0\t0\t0\n", true,
-       Layout::kLeadingFields, 3},
-      {"id\tx1\ty1\tx2\ty2\n1\t1\t1\t1\t1\n", false, Layout::kFields, 0},
+      {InputFormat::kCsv,
+       {},
+       "3,4,6,2\n1,1,1,1\n",
+       true,
+       Layout::kFields,
+       ',',
+       0,
+       false},
+      {InputFormat::kCsv,
+       {},
+       "x1;y1;x2;y2\n1;1;1;1\n",
+       true,
+       Layout::kFields,
+       ';',
+       0,
+       false},
+      {InputFormat::kCsv,
+       {},
+       "y1,x1,x2,y2\n1,1,1,1\n",
+       false,
+       Layout::kFields,
+       0,
+       0,
+       false},
+      {InputFormat::kCsv,
+       {},
+       "x1|y1|x2|y2\n1|1|1|1\n",
+       true,
+       Layout::kFields,
+       '|',
+       0,
+       false},
+      {InputFormat::kCsv, first_four, "1,1,1,1,x\n1,1,1,1\n", true,
+       Layout::kLeadingFields, ',', 1, true},
+      {InputFormat::kCsv, sixth, "1,1,1,0,0,1\n1,1,1,0,0,1\n", false,
+       Layout::kFields, 0, 0, false},
+      {InputFormat::kTsv,
+       {},
+       "3\t4\t6\t2\n1\t1\t1\t1\n",
+       true,
+       Layout::kFields,
+       '\t',
+       0,
+       false},
+      {InputFormat::kTsv,
+       {},
+       "x1\ty1\tx2\ty2\n1\t1\t1\t1\n",
+       true,
+       Layout::kFields,
+       '\t',
+       0,
+       false},
+      {InputFormat::kTsv,
+       {},
+       "y1\tx1\tx2\ty2\n1\t1\t1\t1\n",
+       false,
+       Layout::kFields,
+       0,
+       0,
+       false},
+      {InputFormat::kTsv,
+       {},
+       "x1\ty1\tx2\ty2\tid\n1\t1\t1\t1\t1\n",
+       true,
+       Layout::kLeadingFields,
+       '\t',
+       1,
+       false},
+      {InputFormat::kTsv,
+       {},
+       "x1\ty1\tx2\ty2\tpath_x\tpath_y\tdistance\n1\t1\t1\t1\t0\t0\t0\n",
+       true,
+       Layout::kLeadingFields,
+       '\t',
+       3,
+       false},
+      {InputFormat::kTsv,
+       {},
+       "id\tx1\ty1\tx2\ty2\n1\t1\t1\t1\t1\n",
+       false,
+       Layout::kFields,
+       0,
+       0,
+       false},
   };
   for (const auto& c : cases) {
     std::vector<Source> sources;
     sources.push_back(filtered(memory_source(c.text)));
     Input in(std::move(sources));
-    auto reader = make_tsv();
+    auto reader = maker(c.format, c.options)();
     EXPECT_FALSE(reader->lane_layout(in));
     reader->read(in);
     const auto layout = reader->lane_layout(in);
     EXPECT_EQ(layout.has_value(), c.lane) << c.text;
     if (layout) {
       EXPECT_EQ(layout->kind, c.kind) << c.text;
-      EXPECT_EQ(layout->separator, '\t');
+      EXPECT_EQ(layout->separator, c.separator) << c.text;
       EXPECT_EQ(layout->extra, c.extra) << c.text;
-      EXPECT_FALSE(layout->at_least) << c.text;
+      EXPECT_EQ(layout->at_least, c.at_least) << c.text;
     }
   }
 }
