@@ -495,6 +495,15 @@ GRID_DISTANCE_INLINE unsigned line_rest(const char* rest,
   return ok ? trailing_zeros(line_feeds) : 0;
 }
 
+// Whether a kernel takes a cycle's four numbers itself (take_four: their
+// places from the window's words, whether they are plain, and the path's
+// components) rather than a pair at a time here.
+template <class Kernel, class = void>
+constexpr bool kTakesFour = false;
+template <class Kernel>
+constexpr bool kTakesFour<Kernel, std::void_t<decltype(&Kernel::take_four)>> =
+    true;
+
 // Takes the cycle at `in`, reading only.
 template <class Kernel, Layout::Kind K>
 GRID_DISTANCE_INLINE Taken take_cycle(const char* in, const Layout& layout) {
@@ -551,13 +560,21 @@ GRID_DISTANCE_INLINE Taken take_cycle(const char* in, const Layout& layout) {
   }
   Taken t;
   t.window = in;
-  int64_t value[4];
-  // Each pair is told plain at once, which leaves fewer values to keep.
-  if (take_pair<Kernel>(classes.minus, words, t, 0, value) >> 32) return {};
-  if (take_pair<Kernel>(classes.minus, words, t, 2, value + 2) >> 32) return {};
+  if constexpr (kTakesFour<Kernel>) {
+    if (!Kernel::take_four(in, words, classes.minus, split, fourth, t)) {
+      return {};
+    }
+  } else {
+    int64_t value[4];
+    // Each pair is told plain at once, which leaves fewer values to keep.
+    if (take_pair<Kernel>(classes.minus, words, t, 0, value) >> 32) return {};
+    if (take_pair<Kernel>(classes.minus, words, t, 2, value + 2) >> 32) {
+      return {};
+    }
+    t.dx = value[2] - value[0];
+    t.dy = value[1] - value[3];
+  }
   t.plain = true;
-  t.dx = value[2] - value[0];
-  t.dy = value[1] - value[3];
   t.rest = rest;
   return t;
 }
