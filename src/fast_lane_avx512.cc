@@ -189,14 +189,14 @@ struct Avx512 : Avx2 {
 
 namespace lanes {
 
-// Records of fields (tsv, csv) take the AVX2 lane: compiled for AVX-512,
-// their cycles ran 4 to 7% slower on the processor measured (an AMD EPYC
-// of 2026, CPU medians of 11 paired runs of 1,000,000 records), where the
-// words ran 15% faster and lines as fast; the AVX2 lane writes the same
-// bytes. Records whose pair leads more fields ran 2% slower (11 runs).
+// Records whose pair leads more fields (the program's own seven columns
+// read back) take the AVX2 lane, which writes the same bytes: compiled for
+// AVX-512 their cycles ran 37% slower on the processor measured (an AMD
+// EPYC of 2026, CPU medians of 7 paired runs of 1,000,000 records), where
+// words ran 24% faster, four-field records 6% and lines 4%.
 Stop avx512(const char* in, const char* in_end, char* out, char* out_end,
             Format format, Layout layout) {
-  if (layout.kind == Layout::kFields || layout.kind == Layout::kLeadingFields) {
+  if (layout.kind == Layout::kLeadingFields) {
     return avx2(in, in_end, out, out_end, format, layout);
   }
   return run_with<Avx512>(in, in_end, out, out_end, format, layout);
