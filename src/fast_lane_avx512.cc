@@ -2,8 +2,11 @@
 // AVX-512 (F and BW), run only where the processor and the system support
 // it (fast_lane.cc asks). The window of 64 bytes is one register: each class
 // of its bytes is one compare straight into a 64-bit mask, where AVX2 needs
-// two compares, two moves of the masks and their joining. Digits and
-// decimals are weighed and written as the AVX2 kernel does
+// two compares, two moves of the masks and their joining. A cycle's four
+// numbers are weighed in one register, and whether they are plain is told
+// by masks and one compare of the four values (take_four), where the
+// other kernels weigh two at a time and check each value in scalar code;
+// the path's magnitudes are written as the AVX2 kernel writes them
 // (fast_lane_avx2_kernel.h, compiled here for AVX-512). As in the AVX2
 // unit, the headers shared with other units are included before the region
 // compiled for AVX-512, and the lane's own code has internal linkage.
