@@ -94,6 +94,19 @@ GRID_DISTANCE_INLINE uint64_t avx512_bytes_equal(const char* p, char c) {
   return _mm512_cmpeq_epi8_mask(window(p), _mm512_set1_epi8(c));
 }
 
+// The 16 bytes at each of a, b, c and d, in the 128-bit lanes of one
+// register, in that order.
+GRID_DISTANCE_INLINE __m512i four_lanes(const void* a, const void* b,
+                                        const void* c, const void* d) {
+  const auto load = [](const void* p) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+  };
+  __m512i v = _mm512_castsi128_si512(load(a));
+  v = _mm512_inserti32x4(v, load(b), 1);
+  v = _mm512_inserti32x4(v, load(c), 2);
+  return _mm512_inserti32x4(v, load(d), 3);
+}
+
 // Takes the four numbers of the words at the start of `words` in `window`
 // as one of the lane's cycles, into `t`: their places, and the path's
 // components; false when they are not all plain. `minus` and `split` are
@@ -124,19 +137,14 @@ GRID_DISTANCE_INLINE bool avx512_take_four(const char* window, Words words,
   // its own: numbers of fewer than kSpan bytes are weighed exactly (more
   // than ten digits are out of range); others are never plain.
   static_assert(kernels::kSpan == 16 && kernels::kSpan > kLongestNumber);
-  const auto lanes = [](auto at) {
-    const auto load = [](const void* p) {
-      return _mm_loadu_si128(static_cast<const __m128i*>(p));
-    };
-    __m512i v = _mm512_castsi128_si512(load(at(0)));
-    v = _mm512_inserti32x4(v, load(at(1)), 1);
-    v = _mm512_inserti32x4(v, load(at(2)), 2);
-    return _mm512_inserti32x4(v, load(at(3)), 3);
-  };
-  const __m512i text =
-      lanes([&](int k) { return window + places.end[k] - kernels::kSpan; });
+  const unsigned* const end = places.end;
+  const unsigned* const length = t.length;
+  const __m512i text = four_lanes(
+      window + end[0] - kernels::kSpan, window + end[1] - kernels::kSpan,
+      window + end[2] - kernels::kSpan, window + end[3] - kernels::kSpan);
   const __m512i keep =
-      lanes([&](int k) { return kernels::keep_last(t.length[k]); });
+      four_lanes(kernels::keep_last(length[0]), kernels::keep_last(length[1]),
+                 kernels::keep_last(length[2]), kernels::keep_last(length[3]));
   // Digits weigh 0 to 9; a minus sign, below '0', weighs 0.
   const __m512i d =
       _mm512_and_si512(_mm512_subs_epu8(text, _mm512_set1_epi8('0')), keep);
@@ -182,8 +190,9 @@ struct Avx512 : Avx2 {
   static uint64_t bytes_equal(const char* p, char c) {
     return avx512_bytes_equal(p, c);
   }
-  static bool take_four(const char* window, Words words, uint64_t minus,
-                        uint64_t split, uint64_t fourth, Taken& t) {
+  GRID_DISTANCE_INLINE static bool take_four(const char* window, Words words,
+                                             uint64_t minus, uint64_t split,
+                                             uint64_t fourth, Taken& t) {
     return avx512_take_four(window, words, minus, split, fourth, t);
   }
 };
@@ -192,16 +201,12 @@ struct Avx512 : Avx2 {
 
 namespace lanes {
 
-// Records whose pair leads more fields (the program's own seven columns
-// read back) take the AVX2 lane, which writes the same bytes: compiled for
-// AVX-512 their cycles ran 37% slower on the processor measured (an AMD
-// EPYC of 2026, CPU medians of 7 paired runs of 1,000,000 records), where
-// words ran 24% faster, four-field records 6% and lines 4%.
+// Every layout takes this lane: on the processor measured (an AMD EPYC of
+// 2026, CPU medians of 9 to 13 paired runs of 1,000,000 records) it ran
+// words 23% faster than AVX2's lane, records of fields 6 to 10% and JSON
+// Lines of the pair 5 to 10%, lines as fast.
 Stop avx512(const char* in, const char* in_end, char* out, char* out_end,
             Format format, Layout layout) {
-  if (layout.kind == Layout::kLeadingFields) {
-    return avx2(in, in_end, out, out_end, format, layout);
-  }
   return run_with<Avx512>(in, in_end, out, out_end, format, layout);
 }
 
