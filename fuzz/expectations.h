@@ -471,6 +471,9 @@ inline std::optional<int64_t> independent_value(std::string_view t, bool json,
   }
   if (significant.size() > 15) return unsure = true, std::nullopt;
   const double value = std::strtod(std::string(t).c_str(), nullptr);
+  // Digits other than zeros are never 0: a value too small for a double
+  // (24e-921) is a fraction, though strtod gives 0 for it.
+  if (value == 0 && !significant.empty()) return std::nullopt;
   if (value != std::floor(value) || value < INT32_MIN || value > INT32_MAX) {
     return std::nullopt;
   }
