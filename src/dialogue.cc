@@ -61,9 +61,9 @@ class Dialogue {
   static constexpr std::size_t kManyLines = 4096;
   static constexpr std::size_t kAllLines = SIZE_MAX;
   bool run_projected_lane(const Projection& projection, std::size_t lines);
-  template <typename Taken>
+  template <typename OnStop>
   const char* run_lane(const char* start, const char* end,
-                       fast_lane::Layout layout, Taken taken);
+                       fast_lane::Layout layout, OnStop on_stop);
   void report_rejected(Rejection rejection);
   bool shows_error_from(const Source& source);
   void end_count();
@@ -299,17 +299,17 @@ void Dialogue::write_pair(const int32_t (&values)[4]) {
 }
 
 // Runs the fast lane over [start, end), room after room of the output,
-// telling `taken` where each run stopped in it; returns where the last
+// telling `on_stop` where each run stopped in it; returns where the last
 // stopped.
-template <typename Taken>
+template <typename OnStop>
 const char* Dialogue::run_lane(const char* start, const char* end,
-                               fast_lane::Layout layout, Taken taken) {
+                               fast_lane::Layout layout, OnStop on_stop) {
   for (;;) {
     const Output::Room room = out_.room(fast_lane::kRoom);
     const fast_lane::Stop stop = fast_lane::run(
         start, end, room.begin, room.end, records_.format, layout);
     if (stop.in == start) return start;
-    taken(stop.in);
+    on_stop(stop.in);
     out_.commit(stop.out);
     read_any_ = true;
     start = stop.in;

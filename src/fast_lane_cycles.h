@@ -5,12 +5,11 @@
 // with the static functions white_space (or classify, when kClassifies),
 // bytes_equal, digits_pair (two numbers' digits_before, or AVX2's own) and
 // eight_digits (or decimals and put_decimal: kWritesDecimals); a kernel that
-// classifies may take a cycle's four numbers itself (take_four:
-// kTakesFour). Each instruction
-// set's lane is a unit of its own that includes this header and instantiates
-// run_with() with its kernel; all of it is in an unnamed namespace, so no
-// function compiled for one instruction set (AVX2's unit compiles it all for
-// AVX2) is linked into another's lane.
+// classifies may take a cycle's four numbers itself (take_four: kTakesFour).
+// Each instruction set's lane is a unit of its own that includes this header
+// and instantiates run_with() with its kernel; all of it is in an unnamed
+// namespace, so no function compiled for one instruction set (AVX2's unit
+// compiles it all for AVX2) is linked into another's lane.
 
 #include <array>
 #include <cstddef>

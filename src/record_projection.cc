@@ -499,18 +499,9 @@ bool ProjectedLines::members(const char* line, const char* line_end) {
     if (p == line_end || *p++ != ':') return false;
     blanks();
     if (p == line_end) return false;
-    const char* value_end = nullptr;
-    if (*p == '"') {
-      if (named >= 0) return false;  // a string where a number is due
-      value_end = plain_string_end(p, line_end);
-    } else if (*p == 't' || *p == 'f' || *p == 'n') {
-      if (named >= 0) return false;
-      value_end = *p == 't'   ? literal_end(p, line_end, "true")
-                  : *p == 'f' ? literal_end(p, line_end, "false")
-                              : literal_end(p, line_end, "null");
-    } else {
-      value_end = json_number_end(p, line_end);
-    }
+    // One of the four is a number; any other member a scalar.
+    const char* const value_end =
+        named >= 0 ? json_number_end(p, line_end) : scalar_end(p, line_end);
     if (value_end == nullptr) return false;
     if (named >= 0) {
       if ((found >> named & 1) != 0) return false;  // given twice

@@ -15,6 +15,7 @@
 // becomes a line of its four fields, and the lane's stop in the projection
 // tells how many input lines it took. The first line that is not simple
 // ends the projection; the reader reads it, with every rule.
+
 // The pair's member names that a kJson projection looks for, in lower case
 // (matched in any case), and what matching keys by masks needs of them,
 // worked out once.
